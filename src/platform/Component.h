@@ -1,0 +1,68 @@
+#pragma once
+// The base of every script component. The engine calls the callbacks below; a component
+// overrides the ones it needs. Order of calls (see docs/architecture.md):
+//   Awake      once, at the first activation of its object (early creation)
+//   OnEnable   each time it becomes active and enabled
+//   Start      once, before its first Update (later creation)
+//   FixedUpdate / Update   every physics step / every frame while active and enabled
+//   OnTriggerEnter / OnCollisionEnter   after the physics step that began the contact
+//   OnDisable  each time it stops being active and enabled; its routines end with it
+
+#include "platform/Routine.h"
+
+#include <string>
+#include <vector>
+
+class GameObject;
+class Transform;
+class Engine;
+class Collider;
+struct Collision;
+struct ClassInfo;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*contact*/) {}
+    virtual void OnDisable() {}
+
+    GameObject& gameObject() const { return *object_; }
+    Transform& transform() const;
+    Engine& engine() const;
+
+    // Disabled components get no Update or FixedUpdate; they keep their routines.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    // The registered class name, or "" for a class the content files cannot name.
+    const std::string& className() const;
+
+    template <class T> T* getComponent() const;
+
+    // Starts a routine owned by this component; it runs at once up to its first wait.
+    int startRoutine(Routine routine);
+    void stopRoutine(int id);
+    void stopAllRoutines();
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class SceneLoader;
+    GameObject* object_ = nullptr;
+    const ClassInfo* info_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
+};

@@ -1,0 +1,327 @@
+#include "platform/Engine.h"
+
+#include "platform/SceneLoader.h"
+
+#include <algorithm>
+
+Engine::Engine(std::filesystem::path contentRoot) : contentRoot_(std::move(contentRoot)) {}
+
+Engine::~Engine() {
+    // Routines reference their owners; end them before the objects go.
+    routines_.clear();
+    objects_.clear();
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+    GameObject& o = *objects_.back();
+    byTag_[o.tag()].push_back(&o);
+    if (parent) o.setParent(parent, false);
+    return o;
+}
+
+GameObject& Engine::instantiate(const Template& t, Vec3 position, float rotationDeg, GameObject* parent, bool active) {
+    SceneLoader loader(*this, t.file);
+    GameObject& root = loader.buildClone(t, parent);
+    root.transform().setPosition(position);
+    root.transform().setRotation(rotationDeg);
+    root.active_ = active;
+    loader.finish();
+    return root;
+}
+
+void Engine::destroy(GameObject& object, float delaySeconds) {
+    if (delaySeconds > 0) {
+        delayed_.push_back({&object, delaySeconds});
+        return;
+    }
+    if (object.destroyed_) return;
+    if (object.activeInHierarchy()) disableTree(object);
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->destroyed_ = true;
+        for (GameObject* c : o->children_) stack.push_back(c);
+    }
+    anyDestroyed_ = true;
+}
+
+void Engine::keepAlive(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    root->keepAlive_ = true;
+}
+
+GameObject* Engine::findWithTag(const std::string& tag) const {
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (!o->destroyed_ && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return out;
+    for (GameObject* o : it->second)
+        if (!o->destroyed_ && o->activeInHierarchy()) out.push_back(o);
+    return out;
+}
+
+int Engine::countWithTag(const std::string& tag) const { return static_cast<int>(findAllWithTag(tag).size()); }
+
+GameObject* Engine::find(const std::string& path) const {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t slash = path.find('/', start);
+        names.push_back(path.substr(start, slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    for (const auto& o : objects_) {
+        if (o->parent_ || o->destroyed_ || o->name != names[0]) continue;
+        GameObject* cur = o.get();
+        for (std::size_t i = 1; cur && i < names.size(); ++i) cur = cur->child(names[i]);
+        if (cur) return cur;
+    }
+    return nullptr;
+}
+
+void Engine::onTagChanged(GameObject& object, const std::string& oldTag) {
+    auto& list = byTag_[oldTag];
+    list.erase(std::remove(list.begin(), list.end(), &object), list.end());
+    byTag_[object.tag()].push_back(&object);
+}
+
+// ---------------------------------------------------------------- activation
+
+void Engine::awakeAndEnable(GameObject& object) {
+    if (object.destroyed_ || !object.active_) return;
+    // Components added during these calls get their own steps through onComponentAttached.
+    std::size_t count = object.components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component& c = *object.components_[i];
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+            if (object.destroyed_ || !object.activeInHierarchy()) return;
+        }
+        if (c.enabled_ && !c.enableCalled_) {
+            c.enableCalled_ = true;
+            c.OnEnable();
+            if (!c.started_) pendingStart_.push_back(&c);
+            if (object.destroyed_ || !object.activeInHierarchy()) return;
+        }
+    }
+    std::vector<GameObject*> kids = object.children_;
+    for (GameObject* k : kids) awakeAndEnable(*k);
+}
+
+void Engine::disableTree(GameObject& object) {
+    for (auto& c : object.components_) {
+        stopRoutines(*c);
+        if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    for (GameObject* k : object.children_)
+        if (k->active_) disableTree(*k);
+}
+
+void Engine::onActivated(GameObject& object) {
+    if (building_ > 0) return;
+    awakeAndEnable(object);
+}
+
+void Engine::onDeactivated(GameObject& object) { disableTree(object); }
+
+void Engine::onComponentAttached(GameObject& object, Component& c) {
+    if (building_ > 0 || object.destroyed_ || !object.activeInHierarchy()) return;
+    c.awoken_ = true;
+    c.Awake();
+    if (c.enabled_ && !c.enableCalled_ && !object.destroyed_ && object.activeInHierarchy()) {
+        c.enableCalled_ = true;
+        c.OnEnable();
+        pendingStart_.push_back(&c);
+    }
+}
+
+void Engine::enableComponent(Component& c, bool on) {
+    c.enabled_ = on;
+    GameObject& o = c.gameObject();
+    if (!c.awoken_ || o.destroyed_ || !o.activeInHierarchy()) return;
+    if (on && !c.enableCalled_) {
+        c.enableCalled_ = true;
+        c.OnEnable();
+        if (!c.started_) pendingStart_.push_back(&c);
+    } else if (!on && c.enableCalled_) {
+        c.enableCalled_ = false;
+        c.OnDisable();
+    }
+}
+
+// ---------------------------------------------------------------- routines
+
+int Engine::startRoutine(Component& owner, Routine routine) {
+    int id = nextRoutineId_++;
+    GameObject& o = owner.gameObject();
+    if (o.destroyed() || !o.activeInHierarchy()) return id;  // an inactive object runs no routines
+    routine.resume(time.frameCount);
+    if (!routine.done()) routines_.push_back({&owner, id, std::move(routine)});
+    return id;
+}
+
+void Engine::stopRoutine(Component& owner, int id) {
+    for (auto& r : routines_)
+        if (r.owner == &owner && r.id == id) r.cancelled = true;
+}
+
+void Engine::stopRoutines(Component& owner) {
+    for (auto& r : routines_)
+        if (r.owner == &owner) r.cancelled = true;
+}
+
+void Engine::runRoutines() {
+    std::size_t count = routines_.size();  // routines started now first run next frame
+    for (std::size_t i = 0; i < count; ++i) {
+        if (routines_[i].cancelled) continue;
+        if (!routines_[i].routine.ready(time.frameCount, time.deltaTime, time.unscaledDeltaTime)) continue;
+        // Resuming may start routines and so move the vector: take the routine out first.
+        Routine r = std::move(routines_[i].routine);
+        r.resume(time.frameCount);
+        routines_[i].routine = std::move(r);
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const RoutineSlot& s) { return s.cancelled || s.routine.done(); }),
+                    routines_.end());
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::forEachLive(const std::function<void(Component&)>& fn) {
+    std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInHierarchy()) continue;
+        std::size_t n = o->components_.size();
+        for (std::size_t k = 0; k < n && k < o->components_.size(); ++k) {
+            Component& c = *o->components_[k];
+            if (!c.enabled_ || !c.started_) continue;
+            fn(c);
+            if (o->destroyed_ || !o->activeInHierarchy()) break;
+        }
+    }
+}
+
+void Engine::runPendingStarts() {
+    // Start may activate objects and so queue more starts; they run in this same pass.
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                       [](Component* c) { return c->started_ || c->gameObject().destroyed(); }),
+                        pendingStart_.end());
+}
+
+void Engine::fixedSteps() {
+    accumulator_ += time.deltaTime;
+    float frameDelta = time.deltaTime;
+    while (accumulator_ >= time.fixedDeltaTime && time.fixedDeltaTime > 0) {
+        accumulator_ -= time.fixedDeltaTime;
+        time.deltaTime = time.fixedDeltaTime;
+        if (hooks.beforePhysicsStep) hooks.beforePhysicsStep();
+        forEachLive([](Component& c) { c.FixedUpdate(); });
+        if (hooks.physicsStep) hooks.physicsStep(time.fixedDeltaTime);
+        runPendingStarts();
+    }
+    time.deltaTime = frameDelta;
+}
+
+void Engine::frame(float realSeconds) {
+    float real = std::min(std::max(realSeconds, 0.0f), time.maximumDeltaTime);
+    time.unscaledDeltaTime = real;
+    time.deltaTime = real * time.timeScale;
+    time.frameCount += 1;
+    time.time += time.deltaTime;
+    time.unscaledTime += real;
+
+    runPendingStarts();
+    fixedSteps();
+    runPendingStarts();
+    forEachLive([](Component& c) { c.Update(); });
+    runRoutines();
+    if (hooks.afterFrame) hooks.afterFrame(real);
+    endOfFrame();
+    input.endFrame();
+}
+
+void Engine::endOfFrame() {
+    for (auto& d : delayed_) {
+        d.remaining -= time.deltaTime;
+        if (d.remaining <= 0 && !d.object->destroyed_) destroy(*d.object);
+    }
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedDestroy& d) { return d.remaining <= 0; }),
+                   delayed_.end());
+    if (anyDestroyed_) removeDestroyed();
+    if (sceneRequested_) switchScene();
+}
+
+void Engine::removeDestroyed() {
+    anyDestroyed_ = false;
+    for (auto& r : routines_)
+        if (r.owner->gameObject().destroyed_) r.cancelled = true;
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return s.cancelled; }),
+                    routines_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                       [](Component* c) { return c->gameObject().destroyed(); }),
+                        pendingStart_.end());
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedDestroy& d) { return d.object->destroyed_; }),
+                   delayed_.end());
+    for (auto& [tag, list] : byTag_)
+        list.erase(std::remove_if(list.begin(), list.end(), [](GameObject* o) { return o->destroyed_; }), list.end());
+    for (auto& o : objects_) {
+        if (!o->destroyed_ || !o->parent_ || o->parent_->destroyed_) continue;
+        auto& sib = o->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), o.get()), sib.end());
+    }
+    // Components go before objects, so a component's destructor still sees its whole tree.
+    for (auto& o : objects_)
+        if (o->destroyed_) o->components_.clear();
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
+                   objects_.end());
+}
+
+void Engine::loadScene(const std::string& name) {
+    requestedScene_ = name;
+    sceneRequested_ = true;
+}
+
+void Engine::switchScene() {
+    sceneRequested_ = false;
+    for (auto& o : objects_)
+        if (!o->parent_ && !o->keepAlive_) destroy(*o);
+    removeDestroyed();
+    activeScene_ = requestedScene_;
+    SceneLoader loader(*this, (contentRoot_ / "scenes" / (activeScene_ + ".json")).string());
+    loader.buildScene(activeScene_);
+    loader.finish();
+}
+
+const Template& Engine::templateNamed(const std::string& name) {
+    auto it = templates_.find(name);
+    if (it != templates_.end()) return *it->second;
+    auto t = std::make_unique<Template>();
+    t->name = name;
+    t->file = (contentRoot_ / "templates" / (name + ".json")).string();
+    t->spec = SceneLoader::readJsonFile(t->file);
+    return *(templates_[name] = std::move(t));
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The engine: owns every scene object, runs the frame, loads scenes and clones templates.
+// One frame (docs/architecture.md has the full order):
+//   Start of new components, physics steps (FixedUpdate, step, contacts), Update,
+//   routines, audio and drawing, then deferred destruction and scene loading.
+
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Random.h"
+#include "platform/Registry.h"
+#include "platform/Time.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class Engine {
+public:
+    explicit Engine(std::filesystem::path contentRoot);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time time;
+    Input input;
+    Random random;
+    Registry registry;
+
+    // --- objects ---
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // Clones a template at a world position and rotation, optionally under a parent. An
+    // inactive clone runs its creation steps at its first activation.
+    GameObject& instantiate(const Template& t, Vec3 position, float rotationDeg = 0, GameObject* parent = nullptr,
+                            bool active = true);
+    // Destroyed at the end of this frame, or after this many seconds of game time.
+    void destroy(GameObject& object, float delaySeconds = 0);
+    void keepAlive(GameObject& object);
+
+    // Finds consider active objects that are not being destroyed.
+    GameObject* findWithTag(const std::string& tag) const;
+    std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+    int countWithTag(const std::string& tag) const;
+    // A path of names from a root object, such as "Canvas/PauseButton"; inactive objects too.
+    GameObject* find(const std::string& path) const;
+    // The first component of a class on an active object of the loaded scenes.
+    template <class T> T* findObjectOfType() const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    // --- scenes and content ---
+    void loadScene(const std::string& name);  // takes effect at the end of the frame
+    const std::string& activeSceneName() const { return activeScene_; }
+    const Template& templateNamed(const std::string& name);
+    const std::filesystem::path& contentRoot() const { return contentRoot_; }
+
+    // --- the frame ---
+    // Runs one frame of realSeconds (capped by time.maximumDeltaTime).
+    void frame(float realSeconds);
+    // Extra work the platform plugs in: physics, audio, drawing.
+    struct Hooks {
+        std::function<void()> beforePhysicsStep;  // moved transforms to bodies
+        std::function<void(float)> physicsStep;   // step, then deliver contacts
+        std::function<void(float)> afterFrame;    // audio bookkeeping, drawing
+    };
+    Hooks hooks;
+
+    // --- routines (used through Component) ---
+    int startRoutine(Component& owner, Routine routine);
+    void stopRoutine(Component& owner, int id);
+    void stopRoutines(Component& owner);
+
+    // --- used by GameObject and the content loader ---
+    void onActivated(GameObject& object);
+    void onDeactivated(GameObject& object);
+    void onComponentAttached(GameObject& object, Component& c);
+    void onTagChanged(GameObject& object, const std::string& oldTag);
+    void enableComponent(Component& c, bool on);
+
+private:
+    friend class SceneLoader;
+    struct RoutineSlot {
+        Component* owner;
+        int id;
+        Routine routine;
+        bool cancelled = false;
+    };
+    struct DelayedDestroy {
+        GameObject* object;
+        float remaining;
+    };
+
+    void runPendingStarts();
+    void fixedSteps();
+    void updateAll();
+    void runRoutines();
+    void endOfFrame();
+    void removeDestroyed();
+    void switchScene();
+    void awakeAndEnable(GameObject& object);
+    void disableTree(GameObject& object);
+    void forEachLive(const std::function<void(Component&)>& fn);
+
+    std::filesystem::path contentRoot_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    std::map<std::string, std::unique_ptr<Template>> templates_;
+    std::vector<Component*> pendingStart_;
+    std::vector<RoutineSlot> routines_;
+    std::vector<DelayedDestroy> delayed_;
+    int nextRoutineId_ = 1;
+    bool anyDestroyed_ = false;
+    int building_ = 0;  // content loads in progress: creation steps wait for them
+    std::string activeScene_;
+    std::string requestedScene_;
+    bool sceneRequested_ = false;
+    float accumulator_ = 0;
+};
+
+template <class T> T* Engine::findObjectOfType() const {
+    for (const auto& o : objects_) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (T* t = o->template getComponent<T>()) return t;
+    }
+    return nullptr;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Player input as the game reads it in one frame. The window or the headless driver feeds
+// raw events between frames; the mouse is the first touch (finger 0), so the game plays with a
+// mouse exactly as with a finger.
+
+#include "platform/Math.h"
+
+#include <vector>
+
+enum class TouchPhase { began, moved, stationary, ended };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::began;
+    Vec2 position;  // screen pixels, origin bottom-left
+};
+
+class Input {
+public:
+    // --- read by the game ---
+    bool pointerDown() const { return down_; }    // went down in this frame
+    bool pointerHeld() const { return held_; }
+    bool pointerUp() const { return up_; }        // went up in this frame
+    Vec2 pointerPosition() const { return pos_; } // screen pixels, origin bottom-left
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& touch(int i) const { return touches_.at(i); }
+    bool spaceDown() const { return spaceDown_; }
+    bool spaceHeld() const { return spaceHeld_; }
+    bool spaceUp() const { return spaceUp_; }
+
+    // --- fed by the platform, between frames ---
+    void press(int finger, Vec2 screen);
+    void move(int finger, Vec2 screen);
+    void release(int finger, Vec2 screen);
+    void releaseAt(int finger);
+    void key(bool spaceIsDown);
+
+    // Called by the engine after a frame: pressed and released edges are seen once.
+    void endFrame();
+
+private:
+    Touch* find(int finger);
+
+    bool down_ = false, held_ = false, up_ = false;
+    Vec2 pos_;
+    std::vector<Touch> touches_;
+    std::vector<int> releasedFingers_;
+    bool spaceDown_ = false, spaceHeld_ = false, spaceUp_ = false;
+};

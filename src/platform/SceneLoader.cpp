@@ -1,0 +1,233 @@
+#include "platform/SceneLoader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+const std::set<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale", "components",
+                                           "children", "template"};
+}
+
+// ---- LoadContext ----
+
+void LoadContext::fail(const std::string& field, const std::string& what) const {
+    std::string msg = file + ": " + where;
+    if (!field.empty()) msg += (where.empty() ? "" : ": ") + std::string("field \"") + field + "\"";
+    throw ContentError(msg + ": " + what);
+}
+
+GameObject* LoadContext::resolveObject(const std::string& path, const std::string& field) const {
+    std::vector<std::string> names;
+    for (std::size_t start = 0;;) {
+        std::size_t slash = path.find('/', start);
+        names.push_back(path.substr(start, slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    auto descend = [&](GameObject* cur, std::size_t from) {
+        for (std::size_t i = from; cur && i < names.size(); ++i) cur = cur->child(names[i]);
+        return cur;
+    };
+    if (roots && relativeToRoot && !roots->empty()) {
+        // Inside a clone, "." is its root and other paths start below it.
+        if (path == ".") return roots->front();
+        if (GameObject* o = descend(roots->front(), 0)) return o;
+    } else if (roots) {
+        for (GameObject* r : *roots)
+            if (r->name == names[0])
+                if (GameObject* o = descend(r, 1)) return o;
+    }
+    if (GameObject* o = engine->find(path)) return o;
+    fail(field, "no object \"" + path + "\"");
+}
+
+const Template* LoadContext::resolveTemplate(const std::string& name, const std::string& field) const {
+    try {
+        return &engine->templateNamed(name);
+    } catch (const ContentError& e) {
+        fail(field, std::string("template \"") + name + "\" cannot be loaded: " + e.what());
+    }
+}
+
+void LoadContext::later(std::function<void()> fn) const {
+    if (deferred)
+        deferred->push_back(std::move(fn));
+    else
+        fn();
+}
+
+void FieldCodec<Vec2>::read(const Json& j, Vec2& v, const LoadContext& ctx, const std::string& f) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) ctx.fail(f, "expects [x, y]");
+    v = {j[0].get<float>(), j[1].get<float>()};
+}
+
+void FieldCodec<Vec3>::read(const Json& j, Vec3& v, const LoadContext& ctx, const std::string& f) {
+    bool ok = j.is_array() && (j.size() == 2 || j.size() == 3);
+    for (std::size_t i = 0; ok && i < j.size(); ++i) ok = j[i].is_number();
+    if (!ok) ctx.fail(f, "expects [x, y] or [x, y, z]");
+    v = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
+}
+
+void FieldCodec<Color>::read(const Json& j, Color& v, const LoadContext& ctx, const std::string& f) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                  s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (!ok) ctx.fail(f, "expects \"#rrggbb\" or \"#rrggbbaa\"");
+        auto byte = [&](int i) { return std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16) / 255.0f; };
+        v = {byte(0), byte(1), byte(2), s.size() == 9 ? byte(3) : 1.0f};
+        return;
+    }
+    bool ok = j.is_array() && (j.size() == 3 || j.size() == 4);
+    for (std::size_t i = 0; ok && i < j.size(); ++i) ok = j[i].is_number();
+    if (!ok) ctx.fail(f, "expects [r, g, b], [r, g, b, a] or \"#rrggbb\"");
+    v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+}
+
+// ---- SceneLoader ----
+
+SceneLoader::SceneLoader(Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {
+    engine_.building_ += 1;
+}
+
+SceneLoader::~SceneLoader() {
+    if (!finished_) engine_.building_ -= 1;
+}
+
+Json SceneLoader::readJsonFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw ContentError(path + ": cannot be read");
+    try {
+        return Json::parse(in);
+    } catch (const Json::parse_error& e) {
+        throw ContentError(path + ": not valid JSON: " + e.what());
+    }
+}
+
+LoadContext SceneLoader::context(const std::string& where, const std::vector<GameObject*>* roots) {
+    LoadContext ctx;
+    ctx.relativeToRoot = roots != &roots_;
+    ctx.engine = &engine_;
+    ctx.file = file_;
+    ctx.where = where;
+    ctx.roots = roots;
+    ctx.deferred = &deferred_;
+    return ctx;
+}
+
+void SceneLoader::buildScene(const std::string& sceneName) {
+    Json doc = readJsonFile(file_);
+    LoadContext ctx = context("scene \"" + sceneName + "\"", &roots_);
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        ctx.fail("objects", "a scene file holds {\"objects\": [...]}");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects") ctx.fail(it.key(), "unknown key");
+    for (const Json& spec : doc["objects"]) roots_.push_back(&buildObject(spec, nullptr, &roots_));
+}
+
+GameObject& SceneLoader::buildClone(const Template& t, GameObject* parent) {
+    instanceRoots_.push_back(std::make_unique<std::vector<GameObject*>>());
+    auto* roots = instanceRoots_.back().get();
+    GameObject& root = buildObject(t.spec, parent, roots);
+    roots->push_back(&root);
+    roots_.push_back(&root);
+    return root;
+}
+
+GameObject& SceneLoader::buildInstance(const Json& spec, GameObject* parent, const std::vector<GameObject*>* outer) {
+    LoadContext ctx = context("object \"" + spec.value("name", std::string("?")) + "\"", outer);
+    if (!spec["template"].is_string()) ctx.fail("template", "expects a template name");
+    const Template& t = *ctx.resolveTemplate(spec["template"].get<std::string>(), "template");
+    std::string saved = file_;
+    file_ = t.file;
+    instanceRoots_.push_back(std::make_unique<std::vector<GameObject*>>());
+    auto* roots = instanceRoots_.back().get();
+    GameObject& o = buildObject(t.spec, parent, roots);
+    roots->push_back(&o);
+    file_ = saved;
+    if (spec.contains("name")) o.name = spec["name"].get<std::string>();
+    if (spec.contains("tag")) o.setTag(spec["tag"].get<std::string>());
+    if (spec.contains("active")) o.active_ = spec["active"].get<bool>();
+    applyTransform(o, spec);
+    if (spec.contains("components")) applyComponents(o, spec["components"], outer, true);
+    if (spec.contains("children"))
+        for (const Json& c : spec["children"]) buildObject(c, &o, outer);
+    return o;
+}
+
+void SceneLoader::applyTransform(GameObject& o, const Json& spec) {
+    LoadContext ctx = context("object \"" + o.name + "\"", nullptr);
+    ctx.deferred = nullptr;
+    Transform& t = o.transform();
+    if (spec.contains("position")) FieldCodec<Vec3>::read(spec["position"], t.localPosition, ctx, "position");
+    if (spec.contains("rotation")) FieldCodec<float>::read(spec["rotation"], t.localRotation, ctx, "rotation");
+    if (spec.contains("scale")) {
+        Vec3 s{1, 1, 1};
+        FieldCodec<Vec3>::read(spec["scale"], s, ctx, "scale");
+        if (spec["scale"].size() == 2) s.z = 1;
+        t.localScale = s;
+    }
+}
+
+GameObject& SceneLoader::buildObject(const Json& spec, GameObject* parent, const std::vector<GameObject*>* roots) {
+    if (!spec.is_object()) throw ContentError(file_ + ": an object must be a JSON object");
+    if (spec.contains("template")) return buildInstance(spec, parent, roots);
+    std::string name = spec.value("name", std::string());
+    LoadContext ctx = context("object \"" + name + "\"", roots);
+    if (name.empty()) ctx.fail("name", "every object needs a name");
+    for (auto it = spec.begin(); it != spec.end(); ++it)
+        if (!kObjectKeys.count(it.key())) ctx.fail(it.key(), "unknown key");
+
+    GameObject& o = engine_.createObject(name, parent);
+    if (spec.contains("tag")) {
+        std::string tag;
+        FieldCodec<std::string>::read(spec["tag"], tag, ctx, "tag");
+        o.setTag(tag);
+    }
+    if (spec.contains("active")) FieldCodec<bool>::read(spec["active"], o.active_, ctx, "active");
+    applyTransform(o, spec);
+    if (spec.contains("components")) applyComponents(o, spec["components"], roots, false);
+    if (spec.contains("children")) {
+        if (!spec["children"].is_array()) ctx.fail("children", "expects an array");
+        for (const Json& c : spec["children"]) buildObject(c, &o, roots);
+    }
+    return o;
+}
+
+void SceneLoader::applyComponents(GameObject& o, const Json& list, const std::vector<GameObject*>* roots,
+                                  bool mayOverride) {
+    LoadContext base = context("object \"" + o.name + "\"", roots);
+    if (!list.is_array()) base.fail("components", "expects an array");
+    for (const Json& entry : list) {
+        if (!entry.is_object() || !entry.contains("class") || !entry["class"].is_string())
+            base.fail("components", "each component is an object with a \"class\"");
+        std::string cls = entry["class"].get<std::string>();
+        const ClassInfo* info = engine_.registry.find(cls);
+        if (!info) base.fail("", "unknown class \"" + cls + "\"");
+        Component* c = mayOverride ? o.getComponent(cls) : nullptr;
+        if (!c) c = o.addComponent(cls);
+        LoadContext ctx = context("object \"" + o.name + "\", component " + cls, roots);
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            if (it.key() == "class") continue;
+            if (it.key() == "enabled") {
+                bool on = true;
+                FieldCodec<bool>::read(it.value(), on, ctx, "enabled");
+                c->enabled_ = on;
+                continue;
+            }
+            info->readField(*c, it.key(), it.value(), ctx);
+        }
+    }
+}
+
+void SceneLoader::finish() {
+    // Running deferred work may fail; the loader then leaves its objects to the engine.
+    for (std::size_t i = 0; i < deferred_.size(); ++i) deferred_[i]();
+    deferred_.clear();
+    finished_ = true;
+    engine_.building_ -= 1;
+    if (engine_.building_ > 0) return;  // an outer load activates everything at its end
+    for (GameObject* r : roots_)
+        if (!r->destroyed() && r->activeInHierarchy()) engine_.awakeAndEnable(*r);
+}

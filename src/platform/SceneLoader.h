@@ -1,0 +1,45 @@
+#pragma once
+// How a content file becomes objects. A scene file holds {"objects": [...]}; a template file
+// holds one object. An object is
+//   {"name": "Ball", "tag": "Player", "active": true, "position": [x, y, z], "rotation": deg,
+//    "scale": [x, y, z], "components": [{"class": "BallScript", "field": value, ...}],
+//    "children": [ ... ]}
+// or an instance of a template, {"template": "Ball", "name": ..., "position": ...,
+// "components": [...]}, whose component entries set fields of the template's components of
+// the same class (or add the component). References are resolved once every object of the
+// file exists; creation steps run after that, for the whole file at once.
+
+#include "platform/Engine.h"
+
+#include <string>
+#include <vector>
+
+class SceneLoader {
+public:
+    SceneLoader(Engine& engine, std::string file);
+    ~SceneLoader();
+    SceneLoader(const SceneLoader&) = delete;
+    SceneLoader& operator=(const SceneLoader&) = delete;
+
+    void buildScene(const std::string& sceneName);
+    GameObject& buildClone(const Template& t, GameObject* parent);
+    // Resolves references, then runs the creation steps of every active new object.
+    void finish();
+
+    static Json readJsonFile(const std::string& path);
+
+private:
+    GameObject& buildObject(const Json& spec, GameObject* parent, const std::vector<GameObject*>* roots);
+    GameObject& buildInstance(const Json& spec, GameObject* parent, const std::vector<GameObject*>* outer);
+    void applyComponents(GameObject& o, const Json& list, const std::vector<GameObject*>* roots, bool mayOverride);
+    void applyTransform(GameObject& o, const Json& spec);
+    LoadContext context(const std::string& where, const std::vector<GameObject*>* roots);
+
+    Engine& engine_;
+    std::string file_;
+    std::vector<GameObject*> roots_;
+    // Each template instance resolves its references from its own root.
+    std::vector<std::unique_ptr<std::vector<GameObject*>>> instanceRoots_;
+    std::vector<std::function<void()>> deferred_;
+    bool finished_ = false;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// Game time. Gameplay code never reads a wall clock: the engine advances this once a frame.
+
+struct Time {
+    // The run switch: 0 freezes the game, 1 runs it.
+    float timeScale = 1;
+    // Scaled seconds of this frame (the physics step inside FixedUpdate).
+    float deltaTime = 0;
+    // Real seconds of this frame, after the stall cap.
+    float unscaledDeltaTime = 0;
+    // Seconds of game time per physics step.
+    float fixedDeltaTime = 0.02f;
+    // A stall longer than this counts as this much, so it cannot explode into many steps.
+    float maximumDeltaTime = 0.1f;
+    // Frames per second asked for; -1 is the platform default (the display's refresh rate).
+    int targetFrameRate = -1;
+
+    double time = 0;          // game seconds since start
+    double unscaledTime = 0;  // real seconds since start
+    long frameCount = 0;
+};
