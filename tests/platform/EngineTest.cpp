@@ -1,0 +1,332 @@
+// The engine's frame: creation order, routines, deferred destruction and scene loads.
+#include "platform/Engine.h"
+#include "platform/SceneLoader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+// Writes every callback it gets into the shared log as "name:Callback".
+class Recorder final : public Component {
+public:
+    std::string label = "?";
+    GameObject* friendObject = nullptr;
+    Recorder* friendRecorder = nullptr;
+    const Template* clone = nullptr;
+    std::vector<int> numbers;
+
+    static void describe(Describe<Recorder>& d) {
+        d.field("label", &Recorder::label)
+            .field("friendObject", &Recorder::friendObject)
+            .field("friendRecorder", &Recorder::friendRecorder)
+            .field("clone", &Recorder::clone)
+            .field("numbers", &Recorder::numbers)
+            .method("Say", &Recorder::Say);
+    }
+    void Say(std::string what) { log(what); }
+
+    void Awake() override { log("Awake"); }
+    void OnEnable() override { log("OnEnable"); }
+    void Start() override { log("Start"); }
+    void Update() override { log("Update"); }
+    void OnDisable() override { log("OnDisable"); }
+    ~Recorder() override { if (gLog) log("Destroyed"); }
+
+    void log(const std::string& what) { if (gLog) gLog->push_back(label + ":" + what); }
+};
+
+// Counts the objects with its tag at creation and destroys itself at exactly two.
+class KeepAlive final : public Component {
+public:
+    static void describe(Describe<KeepAlive>&) {}
+    void Start() override {
+        if (engine().countWithTag(gameObject().tag()) == 2)
+            engine().destroy(gameObject());
+        else
+            engine().keepAlive(gameObject());
+    }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() : engine(INKROLL_TEST_CONTENT_DIR) {
+        engine.registry.add<Recorder>("Recorder");
+        engine.registry.add<KeepAlive>("KeepAlive");
+        gLog = &log;
+    }
+    ~EngineTest() override { gLog = nullptr; }
+
+    std::vector<std::string> take() { return std::exchange(log, {}); }
+    Recorder& recorder(const std::string& path) { return *engine.find(path)->getComponent<Recorder>(); }
+
+    std::vector<std::string> log;
+    Engine engine;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(EngineTest, sceneLoadRunsEveryAwakeBeforeAnyStart) {
+    engine.loadScene("Order");
+    engine.frame(0.02f);
+    EXPECT_EQ(take(), (Log{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable", "c:Awake", "c:OnEnable"}));
+    engine.frame(0.02f);
+    EXPECT_EQ(take(), (Log{"a:Start", "b:Start", "c:Start", "a:Update", "b:Update", "c:Update"}));
+}
+
+TEST_F(EngineTest, inactiveObjectsGetNoCallbacksUntilActivated) {
+    engine.loadScene("Order");
+    engine.frame(0.02f);
+    GameObject* hidden = engine.find("Root/Hidden");
+    ASSERT_NE(hidden, nullptr);
+    take();
+    engine.frame(0.02f);
+    for (const auto& line : take()) EXPECT_EQ(line.rfind("h:", 0), std::string::npos) << line;
+    hidden->setActive(true);
+    EXPECT_EQ(take(), (Log{"h:Awake", "h:OnEnable"}));
+    engine.frame(0.02f);
+    Log frame = take();
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), "h:Start"), 1);
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), "h:Update"), 1);
+}
+
+TEST_F(EngineTest, referencesResolveAcrossTheSceneAndIntoTemplates) {
+    engine.loadScene("Order");
+    engine.frame(0.02f);
+    Recorder& a = recorder("A");
+    EXPECT_EQ(a.friendObject, engine.find("Root"));
+    EXPECT_EQ(a.friendRecorder, &recorder("Root/Hidden"));
+    ASSERT_NE(a.clone, nullptr);
+    EXPECT_EQ(a.numbers, (std::vector<int>{1, 2, 3}));
+
+    take();
+    GameObject& clone = engine.instantiate(*a.clone, {5, 6, 0}, 0, nullptr, false);
+    EXPECT_EQ(clone.transform().position(), (Vec3{5, 6, 0}));
+    EXPECT_TRUE(take().empty()) << "an inactive clone runs no creation step";
+    Recorder& inner = *clone.getComponent<Recorder>();
+    EXPECT_EQ(inner.friendObject, clone.child("Part")) << "template paths start below its root";
+    clone.setActive(true);
+    EXPECT_EQ(take(), (Log{"clone:Awake", "clone:OnEnable", "part:Awake", "part:OnEnable"}));
+    clone.setActive(false);
+    clone.setActive(true);
+    EXPECT_EQ(take(), (Log{"clone:OnDisable", "part:OnDisable", "clone:OnEnable", "part:OnEnable"}))
+        << "a pooled clone handed out again only runs its activation step";
+}
+
+TEST_F(EngineTest, componentAddedByNameRunsAwakeAtOnce) {
+    GameObject& o = engine.createObject("o");
+    Component* c = o.addComponent("Recorder");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(take(), (Log{"?:Awake", "?:OnEnable"}));
+    EXPECT_EQ(c->className(), "Recorder");
+    EXPECT_EQ(o.addComponent("NoSuchClass"), nullptr);
+    engine.frame(0.02f);
+    EXPECT_EQ(take(), (Log{"?:Start", "?:Update"}));
+}
+
+TEST_F(EngineTest, destroyAndSceneLoadWaitForTheEndOfTheFrame) {
+    engine.loadScene("Order");
+    engine.frame(0.02f);
+    engine.frame(0.02f);
+    take();
+    GameObject* a = engine.find("A");
+    engine.destroy(*a);
+    EXPECT_EQ(engine.find("A"), nullptr) << "a dying object is no longer found";
+    EXPECT_EQ(take(), (Log{"a:OnDisable"}));
+    engine.frame(0.02f);
+    Log frame = take();
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), "a:Update"), 0);
+    EXPECT_EQ(frame.back(), "a:Destroyed");
+
+    engine.loadScene("Order");
+    EXPECT_NE(engine.find("Root"), nullptr) << "the old scene stays until the end of the frame";
+    engine.frame(0.02f);
+    EXPECT_EQ(engine.activeSceneName(), "Order");
+    EXPECT_NE(engine.find("A"), nullptr);
+}
+
+TEST_F(EngineTest, delayedDestroyCountsGameTime) {
+    GameObject& o = engine.createObject("o");
+    engine.destroy(o, 1.0f);
+    engine.time.timeScale = 0;
+    for (int i = 0; i < 100; ++i) engine.frame(0.02f);
+    EXPECT_NE(engine.find("o"), nullptr);
+    engine.time.timeScale = 1;
+    for (int i = 0; i < 49; ++i) engine.frame(0.02f);
+    EXPECT_NE(engine.find("o"), nullptr);
+    engine.frame(0.02f);
+    engine.frame(0.02f);
+    EXPECT_EQ(engine.find("o"), nullptr);
+}
+
+TEST_F(EngineTest, keepAliveRuleDestroysTheSecondCopyOnly) {
+    struct Case { int copies; int survivors; } cases[] = {{1, 1}, {2, 1}, {3, 3}};
+    for (auto [copies, survivors] : cases) {
+        Engine e(INKROLL_TEST_CONTENT_DIR);
+        e.registry.add<KeepAlive>("KeepAlive");
+        for (int i = 0; i < copies; ++i) {
+            GameObject& o = e.createObject("keeper");
+            o.setTag("Keeper");
+            o.addComponent("KeepAlive");
+        }
+        e.frame(0.02f);
+        e.frame(0.02f);
+        EXPECT_EQ(e.countWithTag("Keeper"), survivors) << copies << " copies";
+    }
+}
+
+TEST_F(EngineTest, keptObjectSurvivesReloadAndTheNewcomerLeaves) {
+    engine.loadScene("Keeper");
+    engine.frame(0.02f);
+    engine.frame(0.02f);
+    GameObject* first = engine.findWithTag("Keeper");
+    ASSERT_NE(first, nullptr);
+    first->name = "first";
+    engine.loadScene("Keeper");
+    engine.frame(0.02f);
+    engine.frame(0.02f);
+    engine.frame(0.02f);
+    ASSERT_EQ(engine.countWithTag("Keeper"), 1);
+    EXPECT_EQ(engine.findWithTag("Keeper"), first);
+    EXPECT_EQ(engine.find("Other")->name, "Other") << "the rest of the scene was rebuilt";
+}
+
+TEST_F(EngineTest, buttonStyleCallsReachRegisteredOperations) {
+    GameObject& o = engine.createObject("o");
+    auto& r = o.addComponent<Recorder>();
+    r.label = "r";
+    take();
+    LoadContext ctx;
+    ctx.engine = &engine;
+    ctx.file = "test";
+    const ClassInfo* info = engine.registry.find("Recorder");
+    info->call(r, "Say", Json::array({"hello"}), ctx);
+    EXPECT_EQ(take(), (Log{"r:hello"}));
+    EXPECT_THROW(info->call(r, "Say", Json::array(), ctx), ContentError);
+    EXPECT_THROW(info->call(r, "Shout", Json::array({"x"}), ctx), ContentError);
+}
+
+// ---- content errors ----
+
+TEST_F(EngineTest, brokenContentNamesFileObjectAndField) {
+    struct Case { const char* scene; const char* expected; } cases[] = {
+        {"BadClass", "object \"thing\": unknown class \"Nope\""},
+        {"BadField", "object \"thing\", component Recorder: field \"lable\": unknown field"},
+        {"BadType", "object \"thing\", component Recorder: field \"label\": expects a text"},
+        {"BadRef", "object \"thing\", component Recorder: field \"friendObject\": no object \"Ghost\""},
+        {"BadTemplate", "field \"clone\": template \"missing\" cannot be loaded"},
+        {"Missing", "scenes/Missing.json: cannot be read"},
+    };
+    for (auto [scene, expected] : cases) {
+        Engine e(INKROLL_TEST_CONTENT_DIR);
+        e.registry.add<Recorder>("Recorder");
+        e.loadScene(scene);
+        try {
+            e.frame(0.02f);
+            ADD_FAILURE() << scene << " loaded";
+        } catch (const ContentError& err) {
+            std::string msg = err.what();
+            EXPECT_NE(msg.find(expected), std::string::npos) << msg;
+            EXPECT_NE(msg.find(std::string(scene) + ".json"), std::string::npos) << msg;
+        }
+    }
+}
+
+// ---- routines ----
+
+class Waiter final : public Component {
+public:
+    static void describe(Describe<Waiter>&) {}
+    std::vector<std::string> marks;
+    Routine game(float s) {
+        co_await waitGameSeconds(s);
+        marks.push_back("game");
+    }
+    Routine real(float s) {
+        co_await waitRealSeconds(s);
+        marks.push_back("real");
+    }
+    Routine everyFrame() {
+        marks.push_back("first step runs at once");
+        for (;;) {
+            co_await nextFrame();
+            marks.push_back("frame");
+        }
+    }
+};
+
+TEST(Routines, gameTimeStopsAtTimeScaleZeroRealTimeDoesNot) {
+    Engine e(INKROLL_TEST_CONTENT_DIR);
+    auto& w = e.createObject("w").addComponent<Waiter>();
+    w.startRoutine(w.game(1.0f));
+    w.startRoutine(w.real(1.0f));
+    e.time.timeScale = 0;
+    for (int i = 0; i < 60; ++i) e.frame(1.0f / 60);
+    EXPECT_EQ(w.marks, (std::vector<std::string>{"real"}));
+    e.time.timeScale = 1;
+    for (int i = 0; i < 59; ++i) e.frame(1.0f / 60);
+    EXPECT_EQ(w.marks.size(), 1u) << "one frame short of a second";
+    e.frame(1.0f / 60);
+    EXPECT_EQ(w.marks, (std::vector<std::string>{"real", "game"}));
+}
+
+TEST(Routines, waitsCountFromTheNextFrameAndStepOncePerFrame) {
+    Engine e(INKROLL_TEST_CONTENT_DIR);
+    auto& w = e.createObject("w").addComponent<Waiter>();
+    w.startRoutine(w.everyFrame());
+    EXPECT_EQ(w.marks.size(), 1u);
+    e.frame(0.02f);
+    e.frame(0.02f);
+    EXPECT_EQ(w.marks.size(), 3u);
+}
+
+TEST(Routines, endWithDeactivationStopAndDestruction) {
+    Engine e(INKROLL_TEST_CONTENT_DIR);
+    GameObject& o = e.createObject("w");
+    auto& w = o.addComponent<Waiter>();
+    w.startRoutine(w.everyFrame());
+    int id = w.startRoutine(w.game(0.05f));
+    w.stopRoutine(id);
+    e.frame(0.1f);
+    EXPECT_EQ(std::count(w.marks.begin(), w.marks.end(), "game"), 0) << "stopped one by one";
+    o.setActive(false);
+    o.setActive(true);
+    std::size_t before = w.marks.size();
+    e.frame(0.02f);
+    EXPECT_EQ(w.marks.size(), before) << "deactivation ended the routine";
+    w.startRoutine(w.everyFrame());
+    e.destroy(o);
+    e.frame(0.02f);  // the object and its routine are gone without a crash
+    EXPECT_EQ(e.find("w"), nullptr);
+    GameObject& off = e.createObject("off");
+    off.setActive(false);
+    auto& idle = off.addComponent<Waiter>();
+    idle.startRoutine(idle.everyFrame());
+    EXPECT_TRUE(idle.marks.empty()) << "an inactive object starts no routine";
+}
+
+// ---- time ----
+
+class StepCounter final : public Component {
+public:
+    static void describe(Describe<StepCounter>&) {}
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+
+TEST(Time, physicsStepsFollowScaledTimeAndAStallIsCapped) {
+    Engine e(INKROLL_TEST_CONTENT_DIR);
+    auto& c = e.createObject("c").addComponent<StepCounter>();
+    e.frame(0.0f);  // Start
+    for (int i = 0; i < 50; ++i) e.frame(0.02f);
+    EXPECT_EQ(c.steps, 50);
+    e.time.timeScale = 0;
+    for (int i = 0; i < 50; ++i) e.frame(0.02f);
+    EXPECT_EQ(c.steps, 50) << "no physics step at time scale 0";
+    e.time.timeScale = 1;
+    e.frame(10.0f);
+    EXPECT_EQ(c.steps, 55) << "a 10 s stall counts as the 0.1 s cap";
+}
+
+}  // namespace
