@@ -8,6 +8,7 @@
 #include "platform/Input.h"
 #include "platform/Random.h"
 #include "platform/Registry.h"
+#include "platform/Screen.h"
 #include "platform/Time.h"
 
 #include <filesystem>
@@ -16,6 +17,10 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+class PhysicsSystem;
+class AudioSystem;
+class Prefs;
 
 class Engine {
 public:
@@ -28,6 +33,11 @@ public:
     Input input;
     Random random;
     Registry registry;
+    Screen screen;
+    // Platform services the program plugs in; each may be absent in a bare test engine.
+    PhysicsSystem* physics = nullptr;
+    AudioSystem* audio = nullptr;
+    Prefs* prefs = nullptr;
 
     // --- objects ---
     GameObject& createObject(std::string name, GameObject* parent = nullptr);

@@ -177,12 +177,15 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static Json write(T v) { return static_cast<int>(v); }
 };
 
+// The shortest decimal that reads back as the same float, so 0.1f prints as 0.1.
+double shortestDecimal(float v);
+
 template <> struct FieldCodec<float> {
     static void read(const Json& j, float& v, const LoadContext& ctx, const std::string& f) {
         if (!j.is_number()) ctx.fail(f, "expects a number");
         v = j.get<float>();
     }
-    static Json write(float v) { return v; }
+    static Json write(float v) { return shortestDecimal(v); }
 };
 
 template <> struct FieldCodec<std::string> {
@@ -195,18 +198,22 @@ template <> struct FieldCodec<std::string> {
 
 template <> struct FieldCodec<Vec2> {
     static void read(const Json& j, Vec2& v, const LoadContext& ctx, const std::string& f);
-    static Json write(Vec2 v) { return Json::array({v.x, v.y}); }
+    static Json write(Vec2 v) { return Json::array({shortestDecimal(v.x), shortestDecimal(v.y)}); }
 };
 
 template <> struct FieldCodec<Vec3> {
     static void read(const Json& j, Vec3& v, const LoadContext& ctx, const std::string& f);
-    static Json write(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+    static Json write(Vec3 v) {
+        return Json::array({shortestDecimal(v.x), shortestDecimal(v.y), shortestDecimal(v.z)});
+    }
 };
 
 // A colour is [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <> struct FieldCodec<Color> {
     static void read(const Json& j, Color& v, const LoadContext& ctx, const std::string& f);
-    static Json write(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
+    static Json write(Color c) {
+        return Json::array({shortestDecimal(c.r), shortestDecimal(c.g), shortestDecimal(c.b), shortestDecimal(c.a)});
+    }
 };
 
 template <> struct FieldCodec<GameObject*> {

@@ -36,7 +36,7 @@ struct Color {
 };
 
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float interpolate(float a, float b, float t) { return a + (b - a) * t; }
 
 // The integer nearest to v; exact halves go to the even neighbour (6.5 -> 6, 7.5 -> 8).
 // std::nearbyint follows the default rounding mode, which is round-half-to-even.

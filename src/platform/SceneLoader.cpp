@@ -1,5 +1,8 @@
 #include "platform/SceneLoader.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -83,6 +86,17 @@ void FieldCodec<Color>::read(const Json& j, Color& v, const LoadContext& ctx, co
     for (std::size_t i = 0; ok && i < j.size(); ++i) ok = j[i].is_number();
     if (!ok) ctx.fail(f, "expects [r, g, b], [r, g, b, a] or \"#rrggbb\"");
     v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+}
+
+double shortestDecimal(float v) {
+    if (!std::isfinite(v)) return v;
+    char buf[32];
+    for (int digits = 6; digits < 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) return std::strtod(buf, nullptr);
+    }
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return std::strtod(buf, nullptr);
 }
 
 // ---- SceneLoader ----

@@ -1,0 +1,38 @@
+#pragma once
+// Small animation controllers described in content/animations/NAME.json: named states, each a
+// set of tweens of the object's own rotation, local position, scale or colour, with float
+// parameters that switch states. A cannon barrel swings, a power handle travels, a label blinks.
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+
+#include <map>
+#include <string>
+
+struct AnimationController;
+
+class Animator final : public Component {
+public:
+    std::string controller;  // content/animations/<controller>.json; "" plays nothing
+
+    static void describe(Describe<Animator>& d);
+    void Awake() override;
+    void Update() override;
+
+    // Swaps the controller and starts it at its default state.
+    void setController(const std::string& name);
+    void SetFloat(const std::string& parameter, float value);
+    float GetFloat(const std::string& parameter) const;
+    // Plays a state from its start.
+    void Play(const std::string& state);
+    const std::string& currentState() const { return state_; }
+    bool isInitialized() const { return loaded_ != nullptr; }
+    // Reloads the controller and restarts it, as after a swap.
+    void Rebind();
+
+private:
+    const AnimationController* loaded_ = nullptr;
+    std::map<std::string, float> params_;
+    std::string state_;
+    float stateTime_ = 0;
+};

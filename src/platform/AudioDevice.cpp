@@ -1,0 +1,185 @@
+#include "platform/AudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr int kMixerChannels = 64;  // grown when a table needs more
+constexpr int kBufferFrames = 1024;
+
+}  // namespace
+
+void AudioDevice::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+
+AudioDevice::AudioDevice(bool headless) {
+    if (headless) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        std::fprintf(stderr, "audio: no sound device (%s); the game runs silent\n", SDL_GetError());
+        return;
+    }
+    if (Mix_OpenAudio(sampleRate, AUDIO_S16SYS, 2, kBufferFrames) < 0) {
+        std::fprintf(stderr, "audio: no sound device (%s); the game runs silent\n", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_QuerySpec(&deviceRate_, &deviceFormat_, &deviceChannels_);
+    mixerChannels_ = Mix_AllocateChannels(kMixerChannels);
+    open_ = true;
+}
+
+AudioDevice::~AudioDevice() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    channels_.clear();  // chunks go before the mixer closes
+    clips_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::vector<std::uint8_t> AudioDevice::convert(const std::uint8_t* data, long bytes, std::uint16_t fromFormat,
+                                               int fromChannels, int fromRate) const {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, fromFormat, Uint8(fromChannels), fromRate, deviceFormat_, Uint8(deviceChannels_),
+                          deviceRate_) < 0)
+        throw std::runtime_error(std::string("audio: cannot convert a clip: ") + SDL_GetError());
+    std::vector<std::uint8_t> buffer(std::size_t(bytes) * std::max(1, cvt.len_mult));
+    std::memcpy(buffer.data(), data, std::size_t(bytes));
+    if (cvt.needed) {
+        cvt.buf = buffer.data();
+        cvt.len = int(bytes);
+        if (SDL_ConvertAudio(&cvt) < 0)
+            throw std::runtime_error(std::string("audio: cannot convert a clip: ") + SDL_GetError());
+        buffer.resize(std::size_t(cvt.len_cvt));
+    }
+    return buffer;
+}
+
+ClipId AudioDevice::addClip(const std::vector<float>& samples) {
+    if (samples.empty()) throw std::invalid_argument("audio: a clip needs at least one sample");
+    Clip clip;
+    clip.frames = long(samples.size());
+    if (open_) {
+        clip.data = convert(reinterpret_cast<const std::uint8_t*>(samples.data()), long(samples.size() * sizeof(float)),
+                            AUDIO_F32SYS, 1, sampleRate);
+        clip.chunk.reset(Mix_QuickLoad_RAW(clip.data.data(), Uint32(clip.data.size())));
+        if (!clip.chunk) throw std::runtime_error(std::string("audio: cannot load a clip: ") + Mix_GetError());
+    }
+    clips_.push_back(std::move(clip));
+    return ClipId(int(clips_.size()) - 1);
+}
+
+ChannelId AudioDevice::addChannel(ClipId clip) {
+    if (int(clip) < 0 || int(clip) >= int(clips_.size()))
+        throw std::out_of_range("audio: no clip " + std::to_string(int(clip)));
+    auto free = std::find_if(channels_.begin(), channels_.end(), [](const auto& c) { return !c.has_value(); });
+    int index = int(free - channels_.begin());
+    if (free == channels_.end()) channels_.emplace_back();
+    channels_[index].emplace().clip = clip;
+    if (open_ && index >= mixerChannels_) mixerChannels_ = Mix_AllocateChannels(mixerChannels_ * 2);
+    applyVolume(index);
+    return ChannelId(index);
+}
+
+void AudioDevice::removeChannel(ChannelId id) {
+    channel(id);  // checks the id
+    if (open_) Mix_HaltChannel(int(id));
+    channels_[int(id)].reset();
+}
+
+AudioDevice::Channel& AudioDevice::channel(ChannelId id) {
+    return const_cast<Channel&>(std::as_const(*this).channel(id));
+}
+
+const AudioDevice::Channel& AudioDevice::channel(ChannelId id) const {
+    int index = int(id);
+    if (index < 0 || index >= int(channels_.size()) || !channels_[index])
+        throw std::out_of_range("audio: no channel " + std::to_string(index));
+    return *channels_[index];
+}
+
+Mix_Chunk* AudioDevice::chunkToPlay(Channel& ch) {
+    Clip& clip = clips_[int(ch.clip)];
+    if (ch.pitch == 1) return clip.chunk.get();
+    if (!ch.pitched || ch.pitchedAt != ch.pitch) {
+        // Resampling from a rate `pitch` times the device's plays it faster and higher.
+        int fromRate = std::max(1, int(std::lround(deviceRate_ * ch.pitch)));
+        ch.pitched.reset();
+        ch.pitchedData = convert(clip.data.data(), long(clip.data.size()), deviceFormat_, deviceChannels_, fromRate);
+        ch.pitched.reset(Mix_QuickLoad_RAW(ch.pitchedData.data(), Uint32(ch.pitchedData.size())));
+        ch.pitchedAt = ch.pitch;
+    }
+    return ch.pitched.get();
+}
+
+void AudioDevice::play(ChannelId id) {
+    Channel& ch = channel(id);
+    ++ch.restarts;
+    if (open_) {
+        Mix_HaltChannel(int(id));  // frees the channel's current chunk for a new pitch
+        Mix_PlayChannel(int(id), chunkToPlay(ch), ch.looping ? -1 : 0);
+        return;
+    }
+    ch.playing = true;
+    ch.playingLooped = ch.looping;
+    ch.secondsLeft = double(clips_[int(ch.clip)].frames) / sampleRate / ch.pitch;
+}
+
+void AudioDevice::stop(ChannelId id) {
+    channel(id).playing = false;
+    if (open_) Mix_HaltChannel(int(id));
+}
+
+bool AudioDevice::isPlaying(ChannelId id) const {
+    const Channel& ch = channel(id);
+    return open_ ? Mix_Playing(int(id)) != 0 : ch.playing;
+}
+
+int AudioDevice::restarts(ChannelId id) const { return channel(id).restarts; }
+
+void AudioDevice::setVolume(ChannelId id, float volume) {
+    channel(id).volume = std::clamp(volume, 0.0f, 1.0f);
+    applyVolume(int(id));
+}
+
+float AudioDevice::volume(ChannelId id) const { return channel(id).volume; }
+
+void AudioDevice::setLooping(ChannelId id, bool looping) { channel(id).looping = looping; }
+
+bool AudioDevice::looping(ChannelId id) const { return channel(id).looping; }
+
+void AudioDevice::setPitch(ChannelId id, float pitch) {
+    if (!(pitch > 0)) throw std::invalid_argument("audio: pitch must be above 0, not " + std::to_string(pitch));
+    channel(id).pitch = pitch;
+}
+
+float AudioDevice::pitch(ChannelId id) const { return channel(id).pitch; }
+
+void AudioDevice::setMasterVolume(float volume) {
+    master_ = std::clamp(volume, 0.0f, 1.0f);
+    for (int i = 0; i < int(channels_.size()); ++i) {
+        if (channels_[i]) applyVolume(i);
+    }
+}
+
+void AudioDevice::applyVolume(int index) {
+    if (!open_) return;
+    Mix_Volume(index, int(std::lround(channels_[index]->volume * master_ * MIX_MAX_VOLUME)));
+}
+
+void AudioDevice::advance(float realSeconds) {
+    if (open_) return;  // the mixer keeps its own time
+    for (auto& ch : channels_) {
+        if (!ch || !ch->playing || ch->playingLooped) continue;
+        ch->secondsLeft -= realSeconds;
+        if (ch->secondsLeft <= 0) ch->playing = false;
+    }
+}

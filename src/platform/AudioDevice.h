@@ -1,0 +1,102 @@
+#pragma once
+// The sound output: clips (sample data) played on channels (one per sound of the table, each
+// keeping its own volume, pitch and looping across plays). Windowed, it plays through SDL_mixer;
+// headless, or when no sound device can be opened, there is no device at all and the channels
+// only keep their state, with playback timed by advance().
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct Mix_Chunk;
+
+enum class ClipId : int {};
+enum class ChannelId : int {};
+
+class AudioDevice {
+public:
+    // The rate of the samples handed to addClip, in samples per second.
+    static constexpr int sampleRate = 44100;
+
+    explicit AudioDevice(bool headless);
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    // False when headless, or when the sound device could not be opened.
+    bool hasDevice() const { return open_; }
+
+    // Mono samples in -1..1 at sampleRate; converted to the device's format once. Not empty.
+    ClipId addClip(const std::vector<float>& samples);
+    // A stopped channel for the clip, at volume 1, pitch 1, not looping.
+    ChannelId addChannel(ClipId clip);
+    void removeChannel(ChannelId channel);
+
+    // Starts the clip from its beginning, also when it is already playing.
+    void play(ChannelId channel);
+    void stop(ChannelId channel);
+    bool isPlaying(ChannelId channel) const;
+    // How many times play() was called on the channel.
+    int restarts(ChannelId channel) const;
+
+    // 0..1 (clamped); applies at once, also to a playing channel, and never starts one.
+    void setVolume(ChannelId channel, float volume);
+    float volume(ChannelId channel) const;
+    // Looping and pitch take effect at the next play().
+    void setLooping(ChannelId channel, bool looping);
+    bool looping(ChannelId channel) const;
+    // Playback speed and pitch together: 2 plays an octave higher in half the time. Above 0.
+    void setPitch(ChannelId channel, float pitch);
+    float pitch(ChannelId channel) const;
+
+    // Scales every channel; 0..1 (clamped).
+    void setMasterVolume(float volume);
+    float masterVolume() const { return master_; }
+
+    // Real seconds since the last call; ends finished one-shots when there is no device.
+    void advance(float realSeconds);
+
+private:
+    struct ChunkDeleter {
+        void operator()(Mix_Chunk* chunk) const;
+    };
+    using Chunk = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+
+    struct Clip {
+        long frames = 0;                  // length at sampleRate
+        std::vector<std::uint8_t> data;  // in the device's format; empty without a device
+        Chunk chunk;                      // plays `data`
+    };
+    struct Channel {
+        ClipId clip{};
+        float volume = 1;
+        float pitch = 1;
+        bool looping = false;
+        int restarts = 0;
+        // Without a device: the playback being timed.
+        bool playing = false;
+        bool playingLooped = false;
+        double secondsLeft = 0;
+        // The clip resampled for a pitch other than 1, made at play().
+        float pitchedAt = 1;
+        std::vector<std::uint8_t> pitchedData;
+        Chunk pitched;
+    };
+
+    Channel& channel(ChannelId id);
+    const Channel& channel(ChannelId id) const;
+    void applyVolume(int index);
+    Mix_Chunk* chunkToPlay(Channel& ch);
+    std::vector<std::uint8_t> convert(const std::uint8_t* data, long bytes, std::uint16_t fromFormat,
+                                      int fromChannels, int fromRate) const;
+
+    bool open_ = false;
+    int deviceRate_ = 0;
+    std::uint16_t deviceFormat_ = 0;
+    int deviceChannels_ = 0;
+    int mixerChannels_ = 0;
+    float master_ = 1;
+    std::vector<Clip> clips_;
+    std::vector<std::optional<Channel>> channels_;  // the index is the mixer channel
+};

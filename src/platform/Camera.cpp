@@ -1,0 +1,39 @@
+#include "platform/Camera.h"
+
+#include "platform/Engine.h"
+
+void Camera::describe(Describe<Camera>& d) {
+    d.field("orthographicSize", &Camera::orthographicSize).field("background", &Camera::background);
+}
+
+Camera* Camera::main(const Engine& engine) {
+    GameObject* o = engine.findWithTag("MainCamera");
+    return o ? o->getComponent<Camera>() : nullptr;
+}
+
+float Camera::aspect() const {
+    const Screen& s = engine().screen;
+    return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+}
+
+Vec3 Camera::viewportToWorld(Vec3 v) const {
+    Vec3 p = transform().position();
+    float halfW = orthographicSize * aspect();
+    return {p.x + (v.x - 0.5f) * 2 * halfW, p.y + (v.y - 0.5f) * 2 * orthographicSize, v.z + p.z};
+}
+
+Vec3 Camera::screenToWorld(Vec3 s) const {
+    const Screen& sc = engine().screen;
+    return viewportToWorld({s.x / static_cast<float>(sc.width), s.y / static_cast<float>(sc.height), s.z});
+}
+
+Vec2 Camera::worldToScreen(Vec2 w) const {
+    Vec3 p = transform().position();
+    float ppu = pixelsPerUnit();
+    const Screen& sc = engine().screen;
+    return {(w.x - p.x) * ppu + sc.width * 0.5f, (w.y - p.y) * ppu + sc.height * 0.5f};
+}
+
+float Camera::pixelsPerUnit() const {
+    return orthographicSize > 0 ? engine().screen.height / (2 * orthographicSize) : 1.0f;
+}

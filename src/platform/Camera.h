@@ -1,0 +1,24 @@
+#pragma once
+// The orthographic camera. The main camera is the first active one tagged "MainCamera".
+// Screen coordinates are pixels with the origin at the bottom-left, like touches;
+// viewport coordinates run 0..1 across the view.
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Math.h"
+
+class Camera final : public Component {
+public:
+    float orthographicSize = 500;  // half the view's height, in world units
+    Color background{0.55f, 0.78f, 0.95f, 1};
+
+    static void describe(Describe<Camera>& d);
+    static Camera* main(const Engine& engine);
+
+    float aspect() const;  // width / height of the screen
+    Vec3 viewportToWorld(Vec3 viewport) const;
+    Vec3 screenToWorld(Vec3 screen) const;
+    Vec2 worldToScreen(Vec2 world) const;
+    // Pixels per world unit at the current size.
+    float pixelsPerUnit() const;
+};

@@ -1,0 +1,123 @@
+#pragma once
+// 2D physics as the game sees it: a rigid body and colliders on scene objects.
+// The fields are plain values; the physics system copies them to the simulation before every
+// step and copies position, rotation and velocity back after it. A transform moved by a script
+// teleports its body. Contacts begun in a step reach both objects' components after the step.
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Math.h"
+
+#include <vector>
+
+class Rigidbody2D final : public Component {
+public:
+    float mass = 1;            // kg; an impulse J changes the velocity by J / mass
+    float gravityScale = 1;    // times the project gravity
+    float linearDrag = 0;      // 1/s
+    bool fixedRotation = false;
+    bool isKinematic = false;  // moved only by velocity and scripts, not by forces or gravity
+    Vec2 velocity;             // world units per second
+
+    static void describe(Describe<Rigidbody2D>& d);
+
+    void addImpulse(Vec2 impulse) { velocity += impulse / mass; }
+    Vec2 position() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Rigidbody2D() override;
+
+    int bodyHandle = -1;  // the system's body, -1 before the first step
+};
+
+// How bouncy and rough a collider is; a shared record set on the collider.
+struct PhysicsMaterial2D {
+    float bounciness = 0;  // 0 keeps no speed in a bounce, 1 all of it
+    float friction = 0.4f;
+
+    static void describe(Describe<PhysicsMaterial2D>& d) {
+        d.field("bounciness", &PhysicsMaterial2D::bounciness).field("friction", &PhysicsMaterial2D::friction);
+    }
+    bool operator==(const PhysicsMaterial2D&) const = default;
+};
+
+enum class ColliderShape { circle, edge, capsule };
+
+// One collider; the concrete shapes below add their geometry. A collider belongs to the
+// Rigidbody2D of its own object or the nearest ancestor's, or to a fixed body of its own.
+class Collider : public Component {
+public:
+    bool isTrigger = false;  // reports contacts, pushes nothing
+    Vec2 offset;             // world units, in the object's frame (scaled with it)
+    PhysicsMaterial2D sharedMaterial;
+
+    virtual ColliderShape shape() const = 0;
+    Rigidbody2D* attachedRigidbody() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Collider() override;
+
+    // Bookkeeping of the physics system.
+    int bodyHandle = -1;
+    int shapeHandle = -1;
+    unsigned geometryVersion = 0;  // bumped when points or sizes change
+};
+
+class CircleCollider2D final : public Collider {
+public:
+    float radius = 0.5f;  // world units, scaled by the object's scale
+    static void describe(Describe<CircleCollider2D>& d);
+    ColliderShape shape() const override { return ColliderShape::circle; }
+};
+
+// A polyline a ball rolls along; fewer than two distinct points collide with nothing.
+class EdgeCollider2D final : public Collider {
+public:
+    static void describe(Describe<EdgeCollider2D>& d);
+    ColliderShape shape() const override { return ColliderShape::edge; }
+    const std::vector<Vec2>& points() const { return points_; }
+    void setPoints(std::vector<Vec2> pts) {
+        points_ = std::move(pts);
+        ++geometryVersion;
+    }
+
+private:
+    std::vector<Vec2> points_;
+};
+
+class CapsuleCollider2D final : public Collider {
+public:
+    Vec2 size{1, 2};       // world units
+    bool vertical = true;  // the rounded ends are top and bottom
+    static void describe(Describe<CapsuleCollider2D>& d);
+    ColliderShape shape() const override { return ColliderShape::capsule; }
+};
+
+// A contact with a solid collider, as seen by one of the two objects.
+struct Collision {
+    Collider* collider = nullptr;  // the other collider
+    GameObject* gameObject = nullptr;  // the other object
+    Vec2 point;
+    Vec2 normal;            // from this object towards the other
+    Vec2 relativeVelocity;  // world units per second
+};
+
+class Engine;
+class PhysicsWorld;
+
+// Plugs the simulation into the engine's frame. Owned by the program.
+class PhysicsSystem {
+public:
+    explicit PhysicsSystem(Engine& engine, Vec2 gravity = {0, -981}, float unitsPerMetre = 100);
+    ~PhysicsSystem();
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+    PhysicsWorld& world();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,657 @@
+// Box2D behind world units and small handles.
+//
+// Scale: Box2D sees metres (world units / unitsPerMetre), so the game's speeds stay under its
+// 2 m per step limit and its tolerances (linear slop 0.005 m) stay small next to the ball.
+//
+// One begin per pair of shapes: Box2D reports a contact per fixture child (every edge of a line,
+// both sides of a line, the three parts of a capsule). `touches` counts them per pair of shapes,
+// so the engine sees one begin when the first part touches and none while the ball rolls from
+// edge to edge. Editing a shape's geometry rebuilds its fixtures; its pairs are held across the
+// next step, so that contacts Box2D makes again there are not reported again.
+//
+// Placed triggers: Box2D 2.4 only makes contacts when one body is dynamic, and that rule is not
+// open to change (b2Body::ShouldCollide is not virtual). Triggers on static and kinematic bodies
+// are therefore overlapped here, after each Box2D step: every such trigger that was placed,
+// moved, reshaped or enabled since the last step, or whose kinematic body moves, queries Box2D's
+// broad phase with its fixtures' boxes, tests the exact shapes with b2TestOverlap and records the
+// pairs it finds among the other such triggers in the same `touches`. Solid shapes are never
+// candidates, so placed pickups ignore lines, as Box2D itself does.
+//
+// Two-sided lines: Box2D 2.4 chains are one-sided (they push only towards the right of their
+// direction of travel), so every line is two chains, one per direction. Each chain's ends get a
+// ghost vertex turned back behind its solid side, which makes the ends round corners; inside the
+// chain the ghost vertices are the neighbouring points, so the joints have no bumps.
+//
+// Sleeping is off: a resting body must still see a trigger placed on it.
+
+#include "platform/PhysicsWorld.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int32 kVelocityIterations = 8;
+constexpr int32 kPositionIterations = 3;
+constexpr float kBounceThreshold = 250;  // units/s: slower impacts do not bounce, so balls come to rest
+constexpr int kMaxFixtures = 3;          // a capsule: a box and two circles
+
+enum class ShapeKind { circle, chain, capsule };
+
+struct BodySlot {
+    b2Body* body = nullptr;
+    std::uint32_t generation = 1;
+    bool alive = false;
+    float mass = 1;                     // kg
+    void* user = nullptr;
+    std::vector<std::uint32_t> shapes;  // indices into Impl::shapes
+};
+
+struct ShapeSlot {
+    std::uint32_t generation = 1;
+    bool alive = false;
+    bool dirty = false;  // queued in Impl::dirty for the placed-trigger pass
+    std::uint32_t body = 0;
+    ShapeKind kind = ShapeKind::circle;
+    ShapeDef def;
+    float radius = 0;                   // units, circles
+    Vec2 size;                          // units, capsules
+    CapsuleDirection direction = CapsuleDirection::vertical;
+    std::vector<b2Vec2> chain;          // metres, relative to the body, offset applied, distinct
+    std::array<b2Fixture*, kMaxFixtures> fixtures{};
+    int fixtureCount = 0;               // 0 while disabled or degenerate
+};
+
+// Two shapes in touch: through Box2D contacts, through the placed-trigger pass, or held across
+// a rebuild. The pair exists exactly as long as one of the three holds.
+struct Touch {
+    std::uint32_t a = 0, b = 0;  // shape indices, a < b
+    int contacts = 0;            // touching Box2D contacts between their fixtures
+    bool overlap = false;        // two placed triggers overlap
+    bool held = false;           // one of them was rebuilt since the last step
+    bool apart() const { return contacts == 0 && !overlap && !held; }
+};
+
+std::uint32_t shapeIndexOf(b2Fixture* f) { return static_cast<std::uint32_t>(f->GetUserData().pointer); }
+
+b2BodyType toB2(BodyType type) {
+    switch (type) {
+    case BodyType::staticBody: return b2_staticBody;
+    case BodyType::kinematicBody: return b2_kinematicBody;
+    case BodyType::dynamicBody: break;
+    }
+    return b2_dynamicBody;
+}
+
+void bumpGeneration(std::uint32_t& generation) {
+    if (++generation == 0) generation = 1;  // 0 marks an empty handle
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl final : b2ContactListener {
+    float unitsPerMetre;
+    b2World world;
+    std::vector<BodySlot> bodies;
+    std::vector<std::uint32_t> freeBodies;
+    std::vector<ShapeSlot> shapes;
+    std::vector<std::uint32_t> freeShapes;
+    std::vector<Touch> touches;
+    std::vector<std::uint32_t> dirty;  // shapes for the placed-trigger pass
+    std::vector<ContactBegin> events;
+    std::vector<b2Vec2> chainScratch;
+
+    Impl(float unitsPerMetre, Vec2 gravity)
+        : unitsPerMetre(unitsPerMetre), world(toB2(gravity)) {
+        world.SetAllowSleeping(false);
+        world.SetContactListener(this);
+    }
+
+    b2Vec2 toB2(Vec2 v) const { return {v.x / unitsPerMetre, v.y / unitsPerMetre}; }
+    Vec2 fromB2(b2Vec2 v) const { return {v.x * unitsPerMetre, v.y * unitsPerMetre}; }
+
+    // --- handles ---
+    std::uint32_t bodyIndex(BodyId id) const {
+        if (id.index >= bodies.size() || !bodies[id.index].alive || bodies[id.index].generation != id.generation)
+            throw std::invalid_argument("PhysicsWorld: the body handle is empty or its body was destroyed");
+        return id.index;
+    }
+    std::uint32_t shapeIndex(ShapeId id) const {
+        if (id.index >= shapes.size() || !shapes[id.index].alive || shapes[id.index].generation != id.generation)
+            throw std::invalid_argument("PhysicsWorld: the shape handle is empty or its shape was destroyed");
+        return id.index;
+    }
+    b2Body* bodyOf(BodyId id) const { return bodies[bodyIndex(id)].body; }
+    std::uint32_t shapeOfKind(ShapeId id, ShapeKind kind, const char* what) const {
+        std::uint32_t s = shapeIndex(id);
+        if (shapes[s].kind != kind) throw std::invalid_argument(std::string("PhysicsWorld: the shape is not a ") + what);
+        return s;
+    }
+
+    template <class Slot> static std::uint32_t allocate(std::vector<Slot>& slots, std::vector<std::uint32_t>& free) {
+        if (free.empty()) {
+            slots.emplace_back();
+            return static_cast<std::uint32_t>(slots.size() - 1);
+        }
+        std::uint32_t i = free.back();
+        free.pop_back();
+        return i;
+    }
+
+    // --- mass ---
+    // The mass is the body's own; the solid shapes only place its centre and spread its inertia.
+    void applyMass(std::uint32_t bodyIndex) {
+        BodySlot& slot = bodies[bodyIndex];
+        if (slot.body->GetType() != b2_dynamicBody) return;
+        float area = 0, inertia = 0;
+        b2Vec2 moment(0, 0);
+        for (b2Fixture* f = slot.body->GetFixtureList(); f; f = f->GetNext()) {
+            if (f->IsSensor()) continue;
+            b2MassData part;
+            f->GetShape()->ComputeMass(&part, 1.0f);
+            area += part.mass;
+            moment += part.mass * part.center;
+            inertia += part.I;
+        }
+        b2MassData data;
+        data.mass = slot.mass;
+        data.center = area > 0 ? (1.0f / area) * moment : b2Vec2(0, 0);
+        data.I = area > 0 ? inertia * slot.mass / area : 0;
+        slot.body->SetMassData(&data);
+    }
+
+    // --- fixtures ---
+    void addFixture(ShapeSlot& shape, b2FixtureDef& fd, const b2Shape& geometry) {
+        fd.shape = &geometry;
+        shape.fixtures[shape.fixtureCount++] = bodies[shape.body].body->CreateFixture(&fd);
+    }
+
+    void addCapsuleFixtures(ShapeSlot& shape, b2FixtureDef& fd) {
+        bool vertical = shape.direction == CapsuleDirection::vertical;
+        float radius = (vertical ? shape.size.x : shape.size.y) / 2 / unitsPerMetre;
+        float length = (vertical ? shape.size.y : shape.size.x) / unitsPerMetre;
+        if (radius <= 0 || length <= 0) return;
+        b2Vec2 centre = toB2(shape.def.offset);
+        float straight = length - 2 * radius;  // between the centres of the round ends
+        b2CircleShape end;
+        end.m_radius = radius;
+        if (straight <= b2_linearSlop) {
+            end.m_p = centre;
+            addFixture(shape, fd, end);
+            return;
+        }
+        // Box2D pads polygons with a skin of b2_polygonRadius; the box's sides meet the ends' edge.
+        float halfSide = std::max(radius - b2_polygonRadius, b2_linearSlop);
+        b2PolygonShape box;
+        if (vertical) box.SetAsBox(halfSide, straight / 2, centre, 0);
+        else box.SetAsBox(straight / 2, halfSide, centre, 0);
+        addFixture(shape, fd, box);
+        b2Vec2 axis = vertical ? b2Vec2(0, straight / 2) : b2Vec2(straight / 2, 0);
+        end.m_p = centre + axis;
+        addFixture(shape, fd, end);
+        end.m_p = centre - axis;
+        addFixture(shape, fd, end);
+    }
+
+    // The ghost vertex beyond `end`, coming from `inner`: turned back behind the chain's solid
+    // side (the right of its direction), so that the end is a convex corner.
+    static b2Vec2 ghostBehind(b2Vec2 end, b2Vec2 inner) {
+        b2Vec2 along = end - inner;
+        along.Normalize();
+        b2Vec2 solidSide(along.y, -along.x);
+        return end - solidSide;
+    }
+
+    void addChainFixtures(ShapeSlot& shape, b2FixtureDef& fd) {
+        if (shape.chain.size() < 2) return;
+        chainScratch.assign(shape.chain.begin(), shape.chain.end());
+        for (int side = 0; side < 2; ++side) {
+            if (side == 1) std::reverse(chainScratch.begin(), chainScratch.end());
+            std::size_t n = chainScratch.size();
+            b2ChainShape chain;
+            chain.CreateChain(chainScratch.data(), static_cast<int32>(n), ghostBehind(chainScratch[0], chainScratch[1]),
+                              ghostBehind(chainScratch[n - 1], chainScratch[n - 2]));
+            addFixture(shape, fd, chain);
+        }
+    }
+
+    void buildFixtures(std::uint32_t s) {
+        ShapeSlot& shape = shapes[s];
+        if (!shape.def.enabled) return;
+        b2FixtureDef fd;
+        fd.friction = shape.def.friction;
+        fd.restitution = shape.def.bounciness;
+        fd.restitutionThreshold = kBounceThreshold / unitsPerMetre;
+        fd.isSensor = shape.def.trigger;
+        fd.density = 0;  // mass comes from applyMass
+        fd.userData.pointer = s;
+        switch (shape.kind) {
+        case ShapeKind::circle:
+            if (shape.radius > 0) {
+                b2CircleShape circle;
+                circle.m_p = toB2(shape.def.offset);
+                circle.m_radius = shape.radius / unitsPerMetre;
+                addFixture(shape, fd, circle);
+            }
+            break;
+        case ShapeKind::capsule: addCapsuleFixtures(shape, fd); break;
+        case ShapeKind::chain: addChainFixtures(shape, fd); break;
+        }
+        applyMass(shape.body);
+    }
+
+    // Box2D ends the fixtures' contacts here, through EndContact.
+    void clearFixtures(std::uint32_t s) {
+        ShapeSlot& shape = shapes[s];
+        b2Body* body = bodies[shape.body].body;
+        for (int i = 0; i < shape.fixtureCount; ++i) body->DestroyFixture(shape.fixtures[i]);
+        shape.fixtureCount = 0;
+        applyMass(shape.body);
+    }
+
+    void rebuildKeepingTouches(std::uint32_t s) {
+        holdTouches(s);
+        clearFixtures(s);
+        buildFixtures(s);
+        markDirty(s);
+    }
+
+    void setChain(ShapeSlot& shape, std::span<const Vec2> points) {
+        shape.chain.clear();
+        for (Vec2 p : points) {
+            b2Vec2 v = toB2(p + shape.def.offset);
+            if (shape.chain.empty() || b2DistanceSquared(v, shape.chain.back()) > b2_linearSlop * b2_linearSlop)
+                shape.chain.push_back(v);
+        }
+    }
+
+    // --- touches ---
+    Touch* findTouch(std::uint32_t s, std::uint32_t t) {
+        auto [a, b] = std::minmax(s, t);
+        for (Touch& touch : touches)
+            if (touch.a == a && touch.b == b) return &touch;
+        return nullptr;
+    }
+    void addTouch(std::uint32_t s, std::uint32_t t, int contacts, bool overlap) {
+        auto [a, b] = std::minmax(s, t);
+        touches.push_back({a, b, contacts, overlap, false});
+    }
+    void removeTouchAt(std::size_t i) {
+        touches[i] = touches.back();
+        touches.pop_back();
+    }
+    void holdTouches(std::uint32_t s) {
+        for (Touch& t : touches)
+            if (t.a == s || t.b == s) t.held = true;
+    }
+    void forgetTouches(std::uint32_t s) {
+        for (std::size_t i = touches.size(); i-- > 0;)
+            if (touches[i].a == s || touches[i].b == s) removeTouchAt(i);
+    }
+    void releaseHeld() {
+        for (std::size_t i = touches.size(); i-- > 0;) {
+            touches[i].held = false;
+            if (touches[i].apart()) removeTouchAt(i);
+        }
+    }
+
+    void BeginContact(b2Contact* contact) override {
+        std::uint32_t a = shapeIndexOf(contact->GetFixtureA()), b = shapeIndexOf(contact->GetFixtureB());
+        if (Touch* touch = findTouch(a, b)) {
+            ++touch->contacts;
+            return;
+        }
+        addTouch(a, b, 1, false);
+        events.push_back(describe(contact));
+    }
+
+    void EndContact(b2Contact* contact) override {
+        Touch* touch = findTouch(shapeIndexOf(contact->GetFixtureA()), shapeIndexOf(contact->GetFixtureB()));
+        if (!touch) return;
+        --touch->contacts;
+        if (touch->apart()) removeTouchAt(static_cast<std::size_t>(touch - touches.data()));
+    }
+
+    ContactBegin describe(b2Contact* contact) const {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        const b2Body* ba = fa->GetBody();
+        const b2Body* bb = fb->GetBody();
+        ContactBegin e;
+        e.userA = shapes[shapeIndexOf(fa)].def.user;
+        e.userB = shapes[shapeIndexOf(fb)].def.user;
+        e.trigger = fa->IsSensor() || fb->IsSensor();
+        int32 count = contact->GetManifold()->pointCount;
+        if (e.trigger || count == 0) {
+            e.relativeVelocity = fromB2(bb->GetLinearVelocity() - ba->GetLinearVelocity());
+            return e;
+        }
+        b2WorldManifold manifold;
+        contact->GetWorldManifold(&manifold);
+        b2Vec2 point(0, 0);
+        for (int32 i = 0; i < count; ++i) point += manifold.points[i];
+        point *= 1.0f / static_cast<float>(count);
+        e.point = fromB2(point);
+        e.normal = {manifold.normal.x, manifold.normal.y};
+        e.relativeVelocity =
+            fromB2(bb->GetLinearVelocityFromWorldPoint(point) - ba->GetLinearVelocityFromWorldPoint(point));
+        return e;
+    }
+
+    // --- placed triggers ---
+    void markDirty(std::uint32_t s) {
+        if (shapes[s].dirty) return;
+        shapes[s].dirty = true;
+        dirty.push_back(s);
+    }
+    void markBodyDirty(std::uint32_t bodyIndex) {
+        for (std::uint32_t s : bodies[bodyIndex].shapes) markDirty(s);
+    }
+
+    bool isPlacedTrigger(const ShapeSlot& shape) const {
+        const b2Body* body = bodies[shape.body].body;
+        return shape.def.trigger && shape.fixtureCount > 0 && body->IsEnabled() && body->GetType() != b2_dynamicBody;
+    }
+
+    struct OverlapQuery final : b2QueryCallback {
+        Impl& world;
+        std::uint32_t shape;
+        const b2Fixture* fixture;
+        int32 child;
+        OverlapQuery(Impl& world, std::uint32_t shape, const b2Fixture* fixture, int32 child)
+            : world(world), shape(shape), fixture(fixture), child(child) {}
+        bool ReportFixture(b2Fixture* other) override {
+            world.testOverlap(shape, *fixture, child, *other);
+            return true;
+        }
+    };
+
+    void testOverlap(std::uint32_t s, const b2Fixture& fixture, int32 child, b2Fixture& other) {
+        std::uint32_t t = shapeIndexOf(&other);
+        if (other.GetBody() == fixture.GetBody() || !isPlacedTrigger(shapes[t])) return;
+        for (int32 j = 0; j < other.GetShape()->GetChildCount(); ++j) {
+            if (!b2TestOverlap(fixture.GetShape(), child, other.GetShape(), j, fixture.GetBody()->GetTransform(),
+                               other.GetBody()->GetTransform()))
+                continue;
+            if (Touch* touch = findTouch(s, t)) {
+                touch->overlap = true;
+            } else {
+                addTouch(s, t, 0, true);
+                ContactBegin e;
+                e.userA = shapes[s].def.user;
+                e.userB = shapes[t].def.user;
+                e.trigger = true;
+                e.relativeVelocity = fromB2(other.GetBody()->GetLinearVelocity() - fixture.GetBody()->GetLinearVelocity());
+                events.push_back(e);
+            }
+            return;
+        }
+    }
+
+    void refreshOverlaps(std::uint32_t s) {
+        for (Touch& t : touches)
+            if (t.a == s || t.b == s) t.overlap = false;
+        const ShapeSlot& shape = shapes[s];
+        if (isPlacedTrigger(shape)) {
+            for (int i = 0; i < shape.fixtureCount; ++i) {
+                const b2Fixture* f = shape.fixtures[i];
+                for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                    OverlapQuery query(*this, s, f, child);
+                    world.QueryAABB(&query, f->GetAABB(child));
+                }
+            }
+        }
+        for (std::size_t i = touches.size(); i-- > 0;)
+            if ((touches[i].a == s || touches[i].b == s) && touches[i].apart()) removeTouchAt(i);
+    }
+
+    void trackPlacedTriggers() {
+        for (std::uint32_t i = 0; i < bodies.size(); ++i) {
+            const b2Body* body = bodies[i].body;
+            if (bodies[i].alive && body->GetType() == b2_kinematicBody && body->IsEnabled() &&
+                (body->GetLinearVelocity().LengthSquared() > 0 || body->GetAngularVelocity() != 0))
+                markBodyDirty(i);
+        }
+        for (std::uint32_t s : dirty) {
+            shapes[s].dirty = false;
+            if (shapes[s].alive) refreshOverlaps(s);
+        }
+        dirty.clear();
+    }
+
+    // --- shapes ---
+    std::uint32_t newShape(BodyId bodyId, const ShapeDef& def, ShapeKind kind) {
+        std::uint32_t b = bodyIndex(bodyId);
+        std::uint32_t s = allocate(shapes, freeShapes);
+        ShapeSlot& shape = shapes[s];
+        shape.alive = true;
+        shape.body = b;
+        shape.kind = kind;
+        shape.def = def;
+        bodies[b].shapes.push_back(s);
+        return s;
+    }
+    ShapeId finishShape(std::uint32_t s) {
+        buildFixtures(s);
+        markDirty(s);
+        return {s, shapes[s].generation};
+    }
+    void freeShape(std::uint32_t s) {
+        forgetTouches(s);
+        ShapeSlot& shape = shapes[s];
+        shape.alive = false;
+        shape.fixtureCount = 0;
+        shape.chain.clear();
+        bumpGeneration(shape.generation);
+        freeShapes.push_back(s);
+    }
+};
+
+PhysicsWorld::PhysicsWorld(float unitsPerMetre, Vec2 gravity) : impl_(std::make_unique<Impl>(unitsPerMetre, gravity)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+// --- bodies ---
+
+BodyId PhysicsWorld::createBody(const BodyDef& def) {
+    b2BodyDef bd;
+    bd.type = toB2(def.type);
+    bd.position = impl_->toB2(def.position);
+    bd.angle = def.angleDeg * kDegToRad;
+    bd.gravityScale = def.gravityScale;
+    bd.linearDamping = def.linearDamping;
+    bd.fixedRotation = def.fixedRotation;
+    bd.bullet = def.bullet;
+    std::uint32_t b = Impl::allocate(impl_->bodies, impl_->freeBodies);
+    BodySlot& slot = impl_->bodies[b];
+    slot.body = impl_->world.CreateBody(&bd);
+    slot.alive = true;
+    slot.mass = def.mass;
+    slot.user = def.user;
+    impl_->applyMass(b);
+    return {b, slot.generation};
+}
+
+void PhysicsWorld::destroyBody(BodyId body) {
+    std::uint32_t b = impl_->bodyIndex(body);
+    BodySlot& slot = impl_->bodies[b];
+    impl_->world.DestroyBody(slot.body);  // ends the contacts while the shapes are still known
+    for (std::uint32_t s : slot.shapes) impl_->freeShape(s);
+    slot.shapes.clear();
+    slot.body = nullptr;
+    slot.alive = false;
+    bumpGeneration(slot.generation);
+    impl_->freeBodies.push_back(b);
+}
+
+bool PhysicsWorld::contains(BodyId body) const {
+    return body.index < impl_->bodies.size() && impl_->bodies[body.index].alive &&
+           impl_->bodies[body.index].generation == body.generation;
+}
+
+void* PhysicsWorld::user(BodyId body) const { return impl_->bodies[impl_->bodyIndex(body)].user; }
+
+Vec2 PhysicsWorld::position(BodyId body) const { return impl_->fromB2(impl_->bodyOf(body)->GetPosition()); }
+
+void PhysicsWorld::setPosition(BodyId body, Vec2 position) {
+    b2Body* b = impl_->bodyOf(body);
+    b->SetTransform(impl_->toB2(position), b->GetAngle());
+    impl_->markBodyDirty(body.index);
+}
+
+float PhysicsWorld::angle(BodyId body) const { return impl_->bodyOf(body)->GetAngle() / kDegToRad; }
+
+void PhysicsWorld::setAngle(BodyId body, float angleDeg) {
+    b2Body* b = impl_->bodyOf(body);
+    b->SetTransform(b->GetPosition(), angleDeg * kDegToRad);
+    impl_->markBodyDirty(body.index);
+}
+
+Vec2 PhysicsWorld::velocity(BodyId body) const { return impl_->fromB2(impl_->bodyOf(body)->GetLinearVelocity()); }
+
+void PhysicsWorld::setVelocity(BodyId body, Vec2 velocity) {
+    impl_->bodyOf(body)->SetLinearVelocity(impl_->toB2(velocity));
+}
+
+float PhysicsWorld::gravityScale(BodyId body) const { return impl_->bodyOf(body)->GetGravityScale(); }
+
+void PhysicsWorld::setGravityScale(BodyId body, float scale) { impl_->bodyOf(body)->SetGravityScale(scale); }
+
+BodyType PhysicsWorld::type(BodyId body) const {
+    switch (impl_->bodyOf(body)->GetType()) {
+    case b2_staticBody: return BodyType::staticBody;
+    case b2_kinematicBody: return BodyType::kinematicBody;
+    case b2_dynamicBody: break;
+    }
+    return BodyType::dynamicBody;
+}
+
+void PhysicsWorld::setType(BodyId body, BodyType type) {
+    std::uint32_t b = impl_->bodyIndex(body);
+    b2Body* b2 = impl_->bodies[b].body;
+    if (b2->GetType() == toB2(type)) return;
+    // Box2D drops the body's contacts and makes them again in the next step: hold the pairs.
+    for (std::uint32_t s : impl_->bodies[b].shapes) impl_->holdTouches(s);
+    b2->SetType(toB2(type));
+    impl_->applyMass(b);
+    impl_->markBodyDirty(b);
+}
+
+void PhysicsWorld::applyImpulse(BodyId body, Vec2 impulse) {
+    impl_->bodyOf(body)->ApplyLinearImpulseToCenter(impl_->toB2(impulse), true);
+}
+
+void PhysicsWorld::setBodyEnabled(BodyId body, bool enabled) {
+    std::uint32_t b = impl_->bodyIndex(body);
+    b2Body* b2 = impl_->bodies[b].body;
+    if (b2->IsEnabled() == enabled) return;
+    b2->SetEnabled(enabled);  // disabling ends the body's Box2D contacts
+    if (enabled) {
+        impl_->markBodyDirty(b);
+    } else {
+        for (std::uint32_t s : impl_->bodies[b].shapes) impl_->forgetTouches(s);
+    }
+}
+
+// --- shapes ---
+
+ShapeId PhysicsWorld::addCircle(BodyId body, const ShapeDef& def, float radius) {
+    std::uint32_t s = impl_->newShape(body, def, ShapeKind::circle);
+    impl_->shapes[s].radius = radius;
+    return impl_->finishShape(s);
+}
+
+ShapeId PhysicsWorld::addChain(BodyId body, const ShapeDef& def, std::span<const Vec2> points) {
+    std::uint32_t s = impl_->newShape(body, def, ShapeKind::chain);
+    impl_->setChain(impl_->shapes[s], points);
+    return impl_->finishShape(s);
+}
+
+ShapeId PhysicsWorld::addCapsule(BodyId body, const ShapeDef& def, Vec2 size, CapsuleDirection direction) {
+    std::uint32_t s = impl_->newShape(body, def, ShapeKind::capsule);
+    impl_->shapes[s].size = size;
+    impl_->shapes[s].direction = direction;
+    return impl_->finishShape(s);
+}
+
+void PhysicsWorld::destroyShape(ShapeId shape) {
+    std::uint32_t s = impl_->shapeIndex(shape);
+    impl_->clearFixtures(s);
+    std::vector<std::uint32_t>& onBody = impl_->bodies[impl_->shapes[s].body].shapes;
+    onBody.erase(std::find(onBody.begin(), onBody.end(), s));
+    impl_->freeShape(s);
+}
+
+bool PhysicsWorld::contains(ShapeId shape) const {
+    return shape.index < impl_->shapes.size() && impl_->shapes[shape.index].alive &&
+           impl_->shapes[shape.index].generation == shape.generation;
+}
+
+void* PhysicsWorld::user(ShapeId shape) const { return impl_->shapes[impl_->shapeIndex(shape)].def.user; }
+
+void PhysicsWorld::setChainPoints(ShapeId chain, std::span<const Vec2> points) {
+    std::uint32_t s = impl_->shapeOfKind(chain, ShapeKind::chain, "chain");
+    impl_->setChain(impl_->shapes[s], points);
+    impl_->rebuildKeepingTouches(s);
+}
+
+void PhysicsWorld::setCircleRadius(ShapeId circle, float radius) {
+    std::uint32_t s = impl_->shapeOfKind(circle, ShapeKind::circle, "circle");
+    impl_->shapes[s].radius = radius;
+    impl_->rebuildKeepingTouches(s);
+}
+
+void PhysicsWorld::setCapsuleSize(ShapeId capsule, Vec2 size) {
+    std::uint32_t s = impl_->shapeOfKind(capsule, ShapeKind::capsule, "capsule");
+    impl_->shapes[s].size = size;
+    impl_->rebuildKeepingTouches(s);
+}
+
+void PhysicsWorld::setTrigger(ShapeId shape, bool trigger) {
+    std::uint32_t s = impl_->shapeIndex(shape);
+    if (impl_->shapes[s].def.trigger == trigger) return;
+    impl_->shapes[s].def.trigger = trigger;
+    impl_->clearFixtures(s);
+    impl_->forgetTouches(s);
+    impl_->buildFixtures(s);
+    impl_->markDirty(s);
+}
+
+void PhysicsWorld::setBounciness(ShapeId shape, float bounciness) {
+    std::uint32_t s = impl_->shapeIndex(shape);
+    ShapeSlot& slot = impl_->shapes[s];
+    slot.def.bounciness = bounciness;
+    for (int i = 0; i < slot.fixtureCount; ++i) slot.fixtures[i]->SetRestitution(bounciness);
+    // Box2D mixes the bounciness into each contact when the contact is made.
+    for (b2ContactEdge* e = impl_->bodies[slot.body].body->GetContactList(); e; e = e->next)
+        if (shapeIndexOf(e->contact->GetFixtureA()) == s || shapeIndexOf(e->contact->GetFixtureB()) == s)
+            e->contact->ResetRestitution();
+}
+
+void PhysicsWorld::setShapeEnabled(ShapeId shape, bool enabled) {
+    std::uint32_t s = impl_->shapeIndex(shape);
+    if (impl_->shapes[s].def.enabled == enabled) return;
+    impl_->shapes[s].def.enabled = enabled;
+    if (enabled) {
+        impl_->buildFixtures(s);
+        impl_->markDirty(s);
+    } else {
+        impl_->clearFixtures(s);
+        impl_->forgetTouches(s);
+    }
+}
+
+// --- stepping ---
+
+void PhysicsWorld::step(float dt) {
+    impl_->events.clear();
+    impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+    impl_->trackPlacedTriggers();
+    impl_->releaseHeld();
+}
+
+const std::vector<ContactBegin>& PhysicsWorld::events() const { return impl_->events; }

@@ -1,0 +1,43 @@
+#pragma once
+// The preferences store: strings by key, kept in memory and written through to one file per
+// player (docs/store.md). A kill or a power cut during a write leaves the old or the new file.
+
+#include <bitset>
+#include <filesystem>
+#include <map>
+#include <string>
+
+// The folder of the store when the game is not given --data-dir: $XDG_DATA_HOME/inkroll when
+// XDG_DATA_HOME is an absolute path, else $HOME/.local/share/inkroll, else inkroll in the
+// working folder.
+std::filesystem::path defaultDataFolder();
+
+class Prefs {
+public:
+    // Reads folder/prefs.json if it exists. A file that cannot be read is left untouched until
+    // the first write, which first moves it aside (prefs.json.corrupt-YYYYMMDD-HHMMSS).
+    explicit Prefs(std::filesystem::path folder);
+
+    std::string getString(const std::string& key, const std::string& fallback) const;
+    bool has(const std::string& key) const;
+
+    // Stores the value and writes the whole store to disk before returning. Failures are
+    // reported on stderr, once per kind, and the value stays in memory.
+    void setString(const std::string& key, const std::string& value);
+
+    const std::filesystem::path& file() const { return storeFile; }
+
+private:
+    enum class Failure { CreateFolder, WriteTemporary, Replace, SyncFolder, KeepAside, Count };
+
+    std::filesystem::path folder;
+    std::filesystem::path storeFile;
+    std::map<std::string, std::string> values;
+    bool unreadableOnDisk = false;  // the file on disk is not ours to overwrite until kept aside
+    std::bitset<static_cast<std::size_t>(Failure::Count)> reported;
+
+    void load();
+    void save();
+    bool keepUnreadableAside();
+    void report(Failure kind, const std::string& what);
+};

@@ -1,0 +1,70 @@
+#pragma once
+// The drawing backend: one window, filled shapes, thick polylines and text, all in screen
+// pixels (origin top-left, y down). The engine turns world and UI positions into pixels first.
+//
+// A frame is beginFrame, any number of draws in back-to-front order, then endFrame.
+// Shape and polyline draws in a row go to the GPU as one batch; a text draw ends the batch.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Shapes.h"
+
+struct RendererSettings {
+    std::string title = "Inkroll";
+    int width = 1280;  // window size in screen coordinates; on high-DPI screens the drawable is larger
+    int height = 720;
+    bool resizable = true;
+    bool vsync = true;
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  // Debian fonts-dejavu-core
+    std::string boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    int textCacheCapacity = 256;  // rendered text lines kept; the least recently drawn go first
+};
+
+enum class TextAlign { left, centre, right };
+
+// What the render target holds: 4 bytes per pixel (r, g, b, a), rows from the top.
+struct PixelImage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    Color at(int x, int y) const;  // components 0..1
+};
+
+class Renderer {
+public:
+    // Opens the window and its renderer and loads both fonts. Throws std::runtime_error with
+    // SDL's reason when any of them fails.
+    explicit Renderer(const RendererSettings& settings);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void beginFrame(Color clear);
+
+    // One shape; see Shapes.h for the shapes, their box and their parameter.
+    void fillShape(ShapeKind kind, Vec2 centrePx, Vec2 sizePx, float rotationDeg, Color color, float param);
+
+    void polyline(const std::vector<Vec2>& pointsPx, float widthPx, Color color);
+
+    // `anchorPx` is the middle of the text's height, and its left end, middle or right end as
+    // `align` says. Lines break at '\n'. `sizePx` is the font size, rounded to whole pixels.
+    void text(const std::string& utf8, Vec2 anchorPx, float sizePx, Color color, TextAlign align, bool bold);
+
+    void endFrame();  // shows the frame
+
+    Vec2 outputSize() const;  // drawable size in whole pixels (larger than the window on high-DPI screens)
+
+    // Read the frame drawn so far; call them after the draws and before endFrame.
+    PixelImage readPixels();
+    void saveScreenshot(const std::string& path);  // PNG; throws std::runtime_error on failure
+
+    int cachedTextCount() const;  // rendered text lines held, at most textCacheCapacity
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};

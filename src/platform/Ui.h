@@ -1,0 +1,146 @@
+#pragma once
+// The interface layer: a canvas that scales to any phone-shaped window, rectangles anchored
+// in it, images with a fill amount, text labels, buttons, sliders and text input.
+//
+// Canvas units: the canvas is referenceHeight units tall whatever the window; its width
+// follows the window's aspect. A UiRect sits at `anchor` (0..1 of its parent rectangle)
+// plus `offset` canvas units, with its `pivot` (0..1 of itself) on that point.
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+#include "platform/Math.h"
+
+#include <string>
+#include <vector>
+
+struct Rect {
+    Vec2 min, max;  // canvas units, origin bottom-left
+    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    Vec2 center() const { return (min + max) * 0.5f; }
+    Vec2 size() const { return max - min; }
+};
+
+class Canvas final : public Component {
+public:
+    float referenceHeight = 1080;
+    int sortingOrder = 0;  // higher canvases draw over lower ones
+
+    static void describe(Describe<Canvas>& d);
+    float scale() const;  // pixels per canvas unit
+    Rect rect() const;    // the whole screen in canvas units
+    // Screen pixels (origin bottom-left) to canvas units.
+    Vec2 screenToCanvas(Vec2 screen) const;
+};
+
+class UiRect final : public Component {
+public:
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 offset;          // canvas units
+    Vec2 size{100, 100};  // canvas units, times the object's scale
+
+    static void describe(Describe<UiRect>& d);
+    Rect rect() const;  // in canvas units
+    Canvas* canvas() const;
+};
+
+class Image final : public Component {
+public:
+    std::string shape = "roundedBox";
+    Color color;
+    bool raycastTarget = true;  // catches pointer hits
+    float param = 0.25f;        // the shape's own parameter
+    // Gauges fill from the left: "horizontal", or "radial" for a round indicator.
+    std::string fillMethod = "horizontal";
+
+    static void describe(Describe<Image>& d);
+    float fillAmount() const { return fillAmount_; }
+    void setFillAmount(float v) { fillAmount_ = clamp01(v); }
+
+private:
+    float fillAmount_ = 1;  // 0..1; every write is clamped
+};
+
+// A text label. Inside a canvas it is laid out in its UiRect; elsewhere it is drawn in the
+// world at its object's position, fontSize in world units.
+class Text final : public Component {
+public:
+    std::string text;
+    float fontSize = 40;
+    Color color;
+    std::string alignment = "center";  // "left", "center", "right"
+    bool bold = false;
+    bool raycastTarget = false;
+    int sortingOrder = 10;
+
+    static void describe(Describe<Text>& d);
+};
+
+// One call a button makes: an operation of a component on an object, by name.
+struct UiCall {
+    GameObject* target = nullptr;
+    std::string component;
+    std::string method;
+    Json args = Json::array();
+
+    static void describe(Describe<UiCall>& d);
+};
+
+template <> struct FieldCodec<Json> {
+    static void read(const Json& j, Json& v, const LoadContext&, const std::string&) { v = j; }
+    static Json write(const Json& v) { return v; }
+};
+
+class Button final : public Component {
+public:
+    std::vector<UiCall> onClick;
+    bool interactable = true;
+
+    static void describe(Describe<Button>& d);
+    void Start() override;  // checks that every call names a real operation
+    // Runs the calls in order, as a click does.
+    void click();
+};
+
+class Slider final : public Component {
+public:
+    float minValue = 0, maxValue = 1;
+    std::vector<UiCall> onValueChanged;  // each call gets the value as its one argument
+
+    static void describe(Describe<Slider>& d);
+    float value() const { return value_; }
+    void setValue(float v);
+
+private:
+    float value_ = 1;
+};
+
+class InputField final : public Component {
+public:
+    std::string text;
+    int characterLimit = 20;
+    std::vector<UiCall> onEndEdit;  // each call gets the text as its one argument
+    bool focused = false;
+
+    static void describe(Describe<InputField>& d);
+    void submit();
+};
+
+// A glint that sweeps over a UI element once, or keeps sweeping while on.
+class ShineEffect final : public Component {
+public:
+    float duration = 0.6f;  // seconds of real time per sweep
+    bool on = false;
+
+    static void describe(Describe<ShineEffect>& d);
+    void Play() { sweep_ = 0; }
+    float sweep() const { return sweep_; }  // 0..1 while sweeping, negative when idle
+    void Update() override;
+
+private:
+    float sweep_ = -1;
+};
+
+class Engine;
+// The UI element under a screen point that catches pointer hits, or nullptr.
+GameObject* uiElementAt(const Engine& engine, Vec2 screen);
