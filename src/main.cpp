@@ -1,1 +1,85 @@
-int main() { return 0; }
+// Inkroll: draw lines, roll the ball as far as it goes.
+//   inkroll                                   play in a window
+//   inkroll --screenshot FILE --frames N      save what the window shows after N frames
+//   inkroll --headless --scenario FILE        run a scripted scenario (docs/scenarios.md)
+
+#include "GameClasses.h"
+#include "platform/App.h"
+#include "platform/Fields.h"
+#include "platform/Prefs.h"
+#include "platform/ScenarioRunner.h"
+#include "progress/DataController.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Content next to the program when it is installed, else the source tree it was built from.
+fs::path defaultContent(const char* argv0) {
+    std::error_code ec;
+    const fs::path beside = fs::weakly_canonical(fs::path(argv0), ec).parent_path() / "content";
+    if (!ec && fs::exists(beside / "scenes")) return beside;
+    return INKROLL_CONTENT_DIR;
+}
+
+// Saves the progress records, when the keeper of the progress exists.
+void saveProgress(Engine& engine) {
+    if (GameObject* keeper = engine.findWithTag("GameManager"))
+        if (auto* data = keeper->getComponent<DataController>()) data->SaveAll();
+}
+
+int runScenario(App& app, const fs::path& file) {
+    try {
+        ScenarioRunner(app.engine(), std::cout).run(ScenarioRunner::readFile(file.string()));
+        return 0;
+    } catch (const ScenarioError& e) {
+        std::fprintf(stderr, "inkroll: %s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Inkroll: draw lines, roll the ball as far as it goes."};
+    bool headless = false;
+    std::string scenario, screenshot, scene = "SampleScene", content, dataDir;
+    int frames = 1;
+    std::optional<unsigned> seed;
+    cli.add_flag("--headless", headless, "Run without window, sound or drawing");
+    cli.add_option("--scenario", scenario, "Run a JSON scenario (headless)")->check(CLI::ExistingFile);
+    cli.add_option("--data-dir", dataDir, "Folder of the saved progress");
+    cli.add_option("--content", content, "Folder of the game's content files");
+    cli.add_option("--scene", scene, "Scene to open")->capture_default_str();
+    cli.add_option("--screenshot", screenshot, "Save the window as PNG after --frames frames, then quit");
+    cli.add_option("--frames", frames, "Frames before the screenshot, or frames to run headless")->capture_default_str();
+    cli.add_option("--seed", seed, "Seed of the random generator");
+    CLI11_PARSE(cli, argc, argv);
+
+    AppOptions options;
+    options.headless = headless || !scenario.empty();
+    options.contentRoot = content.empty() ? defaultContent(argv[0]) : fs::path(content);
+    options.dataFolder = dataDir.empty() ? defaultDataFolder() : fs::path(dataDir);
+    options.seed = seed;
+    try {
+        App app(options, registerGameClasses);
+        app.onSuspend = [&app] { saveProgress(app.engine()); };
+        if (!scenario.empty()) return runScenario(app, scenario);
+        app.engine().loadScene(scene);
+        if (options.headless) {
+            for (int i = 0; i < frames; ++i) app.engine().frame(1.0f / 60);
+            return 0;
+        }
+        app.runWindowed(screenshot, frames);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "inkroll: %s\n", e.what());
+        return 1;
+    }
+}

@@ -21,9 +21,19 @@ struct Item {
     int price = 0;
     GameObject* itemInstance = nullptr;  // the shop entry showing this item; not saved
 
-    void SetState(ItemState s);
+    void SetState(ItemState s) { state = s; }
     ItemState GetState() const { return state; }
 };
+
+// Fields shared by both kinds of item, for their descriptions.
+template <class T> void describeItem(Describe<T>& d) {
+    d.template field<std::string>("sprite", &T::sprite)
+        .template field<std::string>("ballName", &T::ballName)
+        .template field<std::string>("descriptionFr", &T::descriptionFr)
+        .template field<std::string>("descriptionEn", &T::descriptionEn)
+        .template field<ItemState>("state", &T::state)
+        .template field<int>("price", &T::price);
+}
 
 struct BallItem : Item {
     std::string animator;  // animation controller of the ball
@@ -52,7 +62,7 @@ public:
     GameObject* inventoryPanel = nullptr;
 
     static void describe(Describe<Inventory>& d);
-    void Start() override;
+    void Awake() override;
     // Makes the Selected items the equipped ones; the last Selected of each list wins.
     void Load();
 };

@@ -2,6 +2,7 @@
 // Small animation controllers described in content/animations/NAME.json: named states, each a
 // set of tweens of the object's own rotation, local position, scale or colour, with float
 // parameters that switch states. A cannon barrel swings, a power handle travels, a label blinks.
+// The file format is described at the top of Animator.cpp.
 
 #include "platform/Component.h"
 #include "platform/Fields.h"
@@ -17,6 +18,8 @@ public:
 
     static void describe(Describe<Animator>& d);
     void Awake() override;
+    // Starts the default state again, so a panel that is shown again slides in again.
+    void OnEnable() override;
     void Update() override;
 
     // Swaps the controller and starts it at its default state.
@@ -31,6 +34,7 @@ public:
     void Rebind();
 
 private:
+    void pose();  // sets the tweened properties for the current state and time
     const AnimationController* loaded_ = nullptr;
     std::map<std::string, float> params_;
     std::string state_;

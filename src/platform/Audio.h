@@ -3,28 +3,62 @@
 // channels on objects, and the master volume. Without a sound device (headless, CI) every
 // channel keeps its state (playing, volume, looping, restarts) so tests can read it.
 
+#include "platform/AudioDevice.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
-// A handle to a synthesised clip. In content a clip is its synth description (an object);
-// equal descriptions share one clip.
+class Engine;
+
+// A handle to a synthesised clip. In content a clip is its synth description (an object, see
+// platform/Synth.h); equal descriptions share one clip. Read by an engine without an audio
+// system (a bare test engine), the description is checked but nothing is synthesised: the
+// handle is not valid() and a channel playing it stays silent and stopped.
 struct AudioClip {
     int id = -1;
     float seconds = 0;
+    bool loops = false;  // rendered as an exact loop, so it repeats without a click
+    std::shared_ptr<const Json> description;
     bool valid() const { return id >= 0; }
 };
 
 template <> struct FieldCodec<AudioClip> {
     static void read(const Json& j, AudioClip& v, const LoadContext& ctx, const std::string& f);
-    static Json write(const AudioClip& v) { return v.id; }
+    static Json write(const AudioClip& v) { return v.description ? *v.description : Json(); }
 };
 
-class AudioSystem;
+// The program's sound: owns the device and the clips. While it exists, engine.audio is it.
+class AudioSystem {
+public:
+    AudioSystem(Engine& engine, bool headless);
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
 
-// One audio channel on an object.
+    // The clip of a synth description, synthesised at its first request. Throws
+    // std::runtime_error for a description that cannot be read.
+    AudioClip clip(const Json& description);
+    // Seconds spent synthesising so far, for the start-up budget.
+    double synthSeconds() const { return synthSeconds_; }
+
+    float masterVolume() const { return device_.masterVolume(); }
+    void setMasterVolume(float volume) { device_.setMasterVolume(volume); }
+
+    // Real seconds of the frame: audio does not follow the time scale.
+    void advance(float realSeconds) { device_.advance(realSeconds); }
+
+private:
+    friend class AudioSource;  // plays on the device's channels
+    Engine& engine_;
+    AudioDevice device_;
+    std::map<std::string, AudioClip> clips_;  // by the description's text
+    double synthSeconds_ = 0;
+};
+
+// One audio channel on an object. The fields apply at the next Play; setVolume applies at once.
 class AudioSource final : public Component {
 public:
     AudioClip clip;
@@ -37,10 +71,15 @@ public:
     void Stop();
     bool isPlaying() const;
     void setVolume(float v);
-    int restarts() const;  // how many times Play was called
+    int restarts() const;  // how many times Play was called on the current channel
     ~AudioSource() override;
 
 private:
-    void ensureChannel();
-    int channel_ = -1;
+    // The channel for `clip`, made when first needed; null without an audio system or a clip.
+    AudioDevice* channel();
+    void release();
+
+    AudioSystem* system_ = nullptr;  // the system the channel belongs to
+    int channelClip_ = -1;
+    ChannelId channel_{};
 };

@@ -62,6 +62,7 @@ public:
     float width = 20;   // world units at the head, tapering to 0
     Material material;
     bool emitting = true;
+    float minVertexDistance = 2;  // world units the head moves before a new point is added
     int sortingOrder = -1;
 
     static void describe(Describe<TrailRenderer>& d);
@@ -110,7 +111,9 @@ public:
 
 private:
     void step(float dt);
+    void emit();
     std::vector<Particle> particles_;
     float emitDebt_ = 0;
     float playing_ = 0;
+    bool burstDue_ = true;  // the burst waits for the first step, after the fields are set
 };

@@ -8,8 +8,10 @@
 #include "platform/Fields.h"
 #include "platform/Math.h"
 
+#include <memory>
 #include <vector>
 
+// mass, linearDrag and fixedRotation are read when the body is made; the rest before every step.
 class Rigidbody2D final : public Component {
 public:
     float mass = 1;            // kg; an impulse J changes the velocity by J / mass
@@ -22,13 +24,15 @@ public:
     static void describe(Describe<Rigidbody2D>& d);
 
     void addImpulse(Vec2 impulse) { velocity += impulse / mass; }
-    Vec2 position() const;
+    Vec2 position() const;  // the object's, which the body follows
 
     void OnEnable() override;
     void OnDisable() override;
     ~Rigidbody2D() override;
 
-    int bodyHandle = -1;  // the system's body, -1 before the first step
+private:
+    friend class PhysicsSystem;
+    int physicsSlot_ = -1;  // the system's record, -1 while out of the simulation
 };
 
 // How bouncy and rough a collider is; a shared record set on the collider.
@@ -59,10 +63,9 @@ public:
     void OnDisable() override;
     ~Collider() override;
 
-    // Bookkeeping of the physics system.
-    int bodyHandle = -1;
-    int shapeHandle = -1;
-    unsigned geometryVersion = 0;  // bumped when points or sizes change
+private:
+    friend class PhysicsSystem;
+    int physicsSlot_ = -1;  // the system's record, -1 while out of the simulation
 };
 
 class CircleCollider2D final : public Collider {
@@ -72,7 +75,8 @@ public:
     ColliderShape shape() const override { return ColliderShape::circle; }
 };
 
-// A polyline a ball rolls along; fewer than two distinct points collide with nothing.
+// A polyline a ball rolls along; fewer than two distinct points collide with nothing. Points
+// are in the object's frame, like the offset, and take effect through setPoints.
 class EdgeCollider2D final : public Collider {
 public:
     static void describe(Describe<EdgeCollider2D>& d);
@@ -80,16 +84,19 @@ public:
     const std::vector<Vec2>& points() const { return points_; }
     void setPoints(std::vector<Vec2> pts) {
         points_ = std::move(pts);
-        ++geometryVersion;
+        ++geometryVersion_;
     }
+    unsigned geometryVersion() const { return geometryVersion_; }  // changes with every setPoints
 
 private:
     std::vector<Vec2> points_;
+    unsigned geometryVersion_ = 0;
 };
 
+// The round ends stay on the object's axis: a capsule turns only with its body.
 class CapsuleCollider2D final : public Collider {
 public:
-    Vec2 size{1, 2};       // world units
+    Vec2 size{1, 2};       // world units, scaled by the object's scale
     bool vertical = true;  // the rounded ends are top and bottom
     static void describe(Describe<CapsuleCollider2D>& d);
     ColliderShape shape() const override { return ColliderShape::capsule; }
@@ -97,20 +104,31 @@ public:
 
 // A contact with a solid collider, as seen by one of the two objects.
 struct Collision {
-    Collider* collider = nullptr;  // the other collider
+    Collider* collider = nullptr;      // the other collider
     GameObject* gameObject = nullptr;  // the other object
-    Vec2 point;
-    Vec2 normal;            // from this object towards the other
-    Vec2 relativeVelocity;  // world units per second
+    Vec2 point;             // world
+    Vec2 normal;            // unit length, from this object towards the other
+    Vec2 relativeVelocity;  // world units per second: the other's velocity minus this one's
 };
 
 class Engine;
 class PhysicsWorld;
 
-// Plugs the simulation into the engine's frame. Owned by the program.
+// Plugs the simulation into the engine's frame: sets engine.physics and the engine's physics
+// hooks, and clears them again when it goes, so it must go before the engine does.
+// Owned by the program.
+//
+// Bodies and shapes are made before the first step that finds their components active and
+// enabled; a collider with no Rigidbody2D on its object or an ancestor gets a fixed body of its
+// own. Contacts reach the components of both objects after the step: OnTriggerEnter when either
+// collider is a trigger, else OnCollisionEnter. A contact whose object or collider was
+// deactivated, disabled or destroyed by an earlier delivery of the same step is dropped; so is
+// one between two colliders of the same object.
 class PhysicsSystem {
 public:
-    explicit PhysicsSystem(Engine& engine, Vec2 gravity = {0, -981}, float unitsPerMetre = 100);
+    // Gravity in world units/s^2 (times each body's gravityScale). unitsPerMetre sets the scale
+    // Box2D sees: PhysicsWorld.h explains the default.
+    explicit PhysicsSystem(Engine& engine, Vec2 gravity = {0, -100}, float unitsPerMetre = 250);
     ~PhysicsSystem();
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
@@ -118,6 +136,13 @@ public:
     PhysicsWorld& world();
 
 private:
+    friend class Rigidbody2D;
+    friend class Collider;
+    void add(Rigidbody2D& rb);
+    void remove(Rigidbody2D& rb);
+    void add(Collider& c);
+    void remove(Collider& c);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -6,8 +6,10 @@
 // One begin per pair of shapes: Box2D reports a contact per fixture child (every edge of a line,
 // both sides of a line, the three parts of a capsule). `touches` counts them per pair of shapes,
 // so the engine sees one begin when the first part touches and none while the ball rolls from
-// edge to edge. Editing a shape's geometry rebuilds its fixtures; its pairs are held across the
-// next step, so that contacts Box2D makes again there are not reported again.
+// edge to edge. A pair whose count drops to zero ends only at the end of the step, because Box2D
+// updates a step's contacts in no set order. Editing a shape's geometry rebuilds its fixtures;
+// its pairs are held across the next step, so that contacts Box2D makes again there are not
+// reported again.
 //
 // Placed triggers: Box2D 2.4 only makes contacts when one body is dynamic, and that rule is not
 // open to change (b2Body::ShouldCollide is not virtual). Triggers on static and kinematic bodies
@@ -216,6 +218,11 @@ struct PhysicsWorld::Impl final : b2ContactListener {
             chain.CreateChain(chainScratch.data(), static_cast<int32>(n), ghostBehind(chainScratch[0], chainScratch[1]),
                               ghostBehind(chainScratch[n - 1], chainScratch[n - 2]));
             addFixture(shape, fd, chain);
+            // Box2D gives chains a skin of b2_polygonRadius (2.5 units at 250 per metre), which
+            // would hold a ball that far above the drawn line. A resting shape sinks up to
+            // b2_linearSlop into what it rests on, so a skin of half of that centres the rest on
+            // the line.
+            shape.fixtures[shape.fixtureCount - 1]->GetShape()->m_radius = b2_linearSlop / 2;
         }
     }
 
@@ -292,6 +299,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         for (std::size_t i = touches.size(); i-- > 0;)
             if (touches[i].a == s || touches[i].b == s) removeTouchAt(i);
     }
+    // At the end of a step: pairs held across a rebuild or left without contacts by it end now.
     void releaseHeld() {
         for (std::size_t i = touches.size(); i-- > 0;) {
             touches[i].held = false;
@@ -309,11 +317,11 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         events.push_back(describe(contact));
     }
 
+    // A pair left without contacts stays until the end of the step (releaseHeld): a ball passing
+    // from one edge to the next may end the old edge's contact before it begins the new one.
     void EndContact(b2Contact* contact) override {
-        Touch* touch = findTouch(shapeIndexOf(contact->GetFixtureA()), shapeIndexOf(contact->GetFixtureB()));
-        if (!touch) return;
-        --touch->contacts;
-        if (touch->apart()) removeTouchAt(static_cast<std::size_t>(touch - touches.data()));
+        if (Touch* touch = findTouch(shapeIndexOf(contact->GetFixtureA()), shapeIndexOf(contact->GetFixtureB())))
+            --touch->contacts;
     }
 
     ContactBegin describe(b2Contact* contact) const {

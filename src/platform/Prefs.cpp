@@ -51,12 +51,12 @@ std::string localTimestamp() {
     return text;
 }
 
-// A free name beside the store for an unreadable file; never one that already holds a kept file.
-fs::path asideName(const fs::path& storeFile) {
-    const std::string base = storeFile.string() + ".corrupt-" + localTimestamp();
-    fs::path candidate = base;
-    std::error_code ec;
-    for (int n = 1; fs::exists(candidate, ec); ++n) candidate = base + "-" + std::to_string(n);
+// name.corrupt-<timestamp>, with -1, -2, ... added while taken(candidate): a kept copy is never
+// replaced by a later one, even within the same second.
+template <class Taken> std::string asideName(const std::string& name, Taken taken) {
+    const std::string base = name + ".corrupt-" + localTimestamp();
+    std::string candidate = base;
+    for (int n = 1; taken(candidate); ++n) candidate = base + "-" + std::to_string(n);
     return candidate;
 }
 
@@ -82,6 +82,15 @@ bool Prefs::has(const std::string& key) const { return values.count(key) != 0; }
 void Prefs::setString(const std::string& key, const std::string& value) {
     values[key] = value;
     save();
+}
+
+std::string Prefs::keepAside(const std::string& key) {
+    const std::string aside = asideName(key, [this](const std::string& candidate) { return has(candidate); });
+    values[aside] = getString(key, "");
+    std::cerr << "inkroll: saved value \"" << key << "\" in " << storeFile.string() << " could not be read; kept it as \""
+              << aside << "\"\n";
+    save();
+    return aside;
 }
 
 void Prefs::load() {
@@ -123,7 +132,10 @@ void Prefs::save() {
 }
 
 bool Prefs::keepUnreadableAside() {
-    const fs::path aside = asideName(storeFile);
+    const fs::path aside = asideName(storeFile.string(), [](const std::string& candidate) {
+        std::error_code ec;
+        return fs::exists(candidate, ec);
+    });
     if (::rename(storeFile.c_str(), aside.c_str()) == 0) {
         std::cerr << "inkroll: preferences file " << storeFile.string() << " could not be read; kept it as "
                   << aside.string() << " and started a new one\n";

@@ -25,6 +25,11 @@ public:
     // reported on stderr, once per kind, and the value stays in memory.
     void setString(const std::string& key, const std::string& value);
 
+    // For a value the game cannot read and is about to replace: copies it to a free key beside
+    // it, key.corrupt-YYYYMMDD-HHMMSS (local time; -1, -2, ... when taken), writes the store and
+    // names the copy in one line on stderr. Returns the new key.
+    std::string keepAside(const std::string& key);
+
     const std::filesystem::path& file() const { return storeFile; }
 
 private:

@@ -464,32 +464,6 @@ ClipSpec readClipSpec(const Json& j, const std::string& where) {
     return spec;
 }
 
-std::vector<SoundRow> readSoundTable(const Json& rows, const std::string& file) {
-    if (!rows.is_array()) fail(file, "expected an array of sounds");
-    std::vector<SoundRow> table;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Json& j = rows[i];
-        std::string where = file + ": sound " + std::to_string(i);
-        if (j.is_object() && j.contains("name") && j["name"].is_string()) where += " \"" + j["name"].get<std::string>() + "\"";
-        onlyFields(j, {"name", "synth", "volume", "pitch", "isLooping"}, where);
-        SoundRow row;
-        row.name = text(j, "name", where);
-        if (!j.contains("synth")) fail(where, "field \"synth\" is missing");
-        row.synth = readClipSpec(j["synth"], where + ": synth");
-        row.volume = number(j, "volume", row.volume, where);
-        if (row.volume < 0 || row.volume > 1) fail(where, "field \"volume\" must be within 0..1");
-        row.pitch = positive(j, "pitch", row.pitch, where);
-        if (j.contains("isLooping")) {
-            if (!j["isLooping"].is_boolean()) fail(where, "field \"isLooping\" must be true or false");
-            row.isLooping = j["isLooping"].get<bool>();
-        }
-        if (row.isLooping && row.synth.loopBeats == 0)
-            fail(where, "a looping sound needs synth.loopBeats, or it would click at the seam");
-        table.push_back(std::move(row));
-    }
-    return table;
-}
-
 std::vector<float> synthesize(const ClipSpec& spec, int sampleRate) {
     const double samplesPerBeat = 60.0 * sampleRate / spec.bpm;
     Canvas canvas;

@@ -3,7 +3,7 @@
 // lines of music (tracks of notes played by a few built-in instruments) and gliding tones
 // (sweeps), and synthesize() renders it to mono samples.
 //
-// Looping clips (synth.loopBeats set) are rendered as exact loops: their length is the loop,
+// Looping clips (loopBeats set) are rendered as exact loops: their length is the loop,
 // and what rings past the end wraps around to the start, so the seam cannot click.
 
 #include <nlohmann/json_fwd.hpp>
@@ -67,19 +67,8 @@ struct ClipSpec {
     std::vector<Sweep> sweeps;
 };
 
-// One row of the sound table.
-struct SoundRow {
-    std::string name;
-    ClipSpec synth;
-    float volume = 1;  // initial channel volume, 0..1
-    float pitch = 1;   // channel pitch, > 0
-    bool isLooping = false;
-};
-
-// Reads a "synth" object; `where` starts error messages (file and row). Throws std::runtime_error.
+// Reads a synth description; `where` starts error messages. Throws std::runtime_error.
 ClipSpec readClipSpec(const nlohmann::json& synth, const std::string& where);
-// Reads the sound table (an array of rows); `file` names it in error messages.
-std::vector<SoundRow> readSoundTable(const nlohmann::json& rows, const std::string& file);
 // Parses the text form of a track's notes; returns the notes and sets `beats`.
 std::vector<Note> parseNotes(const std::string& text, float& beats);
 // The frequency of a note name such as "A4" (440 Hz), "C#5" or "Bb2".

@@ -44,6 +44,20 @@ public:
     Canvas* canvas() const;
 };
 
+// A 0..1 amount; content that sets it is clamped like every other write.
+struct Fraction {
+    float value = 1;
+};
+
+template <> struct FieldCodec<Fraction> {
+    static void read(const Json& j, Fraction& v, const LoadContext& ctx, const std::string& f) {
+        float raw = 0;
+        FieldCodec<float>::read(j, raw, ctx, f);
+        v.value = clamp01(raw);
+    }
+    static Json write(Fraction v) { return FieldCodec<float>::write(v.value); }
+};
+
 class Image final : public Component {
 public:
     std::string shape = "roundedBox";
@@ -54,11 +68,11 @@ public:
     std::string fillMethod = "horizontal";
 
     static void describe(Describe<Image>& d);
-    float fillAmount() const { return fillAmount_; }
-    void setFillAmount(float v) { fillAmount_ = clamp01(v); }
+    float fillAmount() const { return fillAmount_.value; }
+    void setFillAmount(float v) { fillAmount_.value = clamp01(v); }
 
 private:
-    float fillAmount_ = 1;  // 0..1; every write is clamped
+    Fraction fillAmount_;  // every write is clamped
 };
 
 // A text label. Inside a canvas it is laid out in its UiRect; elsewhere it is drawn in the
@@ -108,6 +122,7 @@ public:
     std::vector<UiCall> onValueChanged;  // each call gets the value as its one argument
 
     static void describe(Describe<Slider>& d);
+    void Start() override;  // checks the calls, as a button does
     float value() const { return value_; }
     void setValue(float v);
 
@@ -123,6 +138,8 @@ public:
     bool focused = false;
 
     static void describe(Describe<InputField>& d);
+    void Start() override;  // checks the calls, as a button does
+    // Ends editing: cuts the text to characterLimit characters and runs the calls.
     void submit();
 };
 
@@ -142,5 +159,9 @@ private:
 };
 
 class Engine;
+// The canvas an object is drawn on: its own or its nearest ancestor's, or nullptr in the world.
+Canvas* enclosingCanvas(const GameObject& object);
+// Active, enabled canvases from the bottom one up: by sortingOrder, then creation order.
+std::vector<Canvas*> canvasesInDrawOrder(const Engine& engine);
 // The UI element under a screen point that catches pointer hits, or nullptr.
 GameObject* uiElementAt(const Engine& engine, Vec2 screen);

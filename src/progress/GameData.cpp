@@ -1,29 +1,29 @@
 #include "progress/GameData.h"
 
+#include "platform/Fields.h"
 #include "progress/SaveRecords.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
-// The saved fields once, in declaration order; visit(name, field) is called for each.
-template <class Data, class Visit>
-void forEachField(Data& data, Visit&& visit) {
-    visit("gold", data.gold);
-    visit("highscore", data.highscore);
-    visit("maxspeed", data.maxspeed);
-    visit("deaths", data.deaths);
-    visit("playerName", data.playerName);
-    visit("highscoreGravityPower", data.highscoreGravityPower);
-    visit("highscoreBouncePower", data.highscoreBouncePower);
-    visit("highscoreImpulsePower", data.highscoreImpulsePower);
-    visit("highscoreLinePower", data.highscoreLinePower);
-    visit("highscoreJetpackPower", data.highscoreJetpackPower);
-    visit("highscoreCreatorPower", data.highscoreCreatorPower);
-    visit("highscoreInvinsiblePower", data.highscoreInvinsiblePower);
-    visit("highscoreTeleportationPower", data.highscoreTeleportationPower);
-    visit("language", data.language);
-    visit("countAch", data.countAch);
+// The saved fields once, in declaration order; visit(name, member) is called for each.
+template <class Visit> void forEachField(Visit&& visit) {
+    visit("gold", &GameData::gold);
+    visit("highscore", &GameData::highscore);
+    visit("maxspeed", &GameData::maxspeed);
+    visit("deaths", &GameData::deaths);
+    visit("playerName", &GameData::playerName);
+    visit("highscoreGravityPower", &GameData::highscoreGravityPower);
+    visit("highscoreBouncePower", &GameData::highscoreBouncePower);
+    visit("highscoreImpulsePower", &GameData::highscoreImpulsePower);
+    visit("highscoreLinePower", &GameData::highscoreLinePower);
+    visit("highscoreJetpackPower", &GameData::highscoreJetpackPower);
+    visit("highscoreCreatorPower", &GameData::highscoreCreatorPower);
+    visit("highscoreInvinsiblePower", &GameData::highscoreInvinsiblePower);
+    visit("highscoreTeleportationPower", &GameData::highscoreTeleportationPower);
+    visit("language", &GameData::language);
+    visit("countAch", &GameData::countAch);
 }
 
 // A field is replaced only by a saved value of its own type; anything else leaves the default.
@@ -37,9 +37,13 @@ void readField(const nlohmann::json& value, std::string& field) {
 
 }  // namespace
 
+void GameData::describe(Describe<GameData>& d) {
+    forEachField([&](const char* name, auto member) { d.field(name, member); });
+}
+
 std::string toJson(const GameData& data) {
     nlohmann::ordered_json record;
-    forEachField(data, [&](const char* name, const auto& field) { record[name] = field; });
+    forEachField([&](const char* name, auto member) { record[name] = data.*member; });
     return savedjson::write(record);
 }
 
@@ -47,9 +51,9 @@ std::optional<GameData> parseGameData(const std::string& text) {
     const auto record = savedjson::readObject(text);
     if (!record) return std::nullopt;
     GameData data;
-    forEachField(data, [&](const char* name, auto& field) {
+    forEachField([&](const char* name, auto member) {
         const auto value = record->find(name);
-        if (value != record->end()) readField(*value, field);
+        if (value != record->end()) readField(*value, data.*member);
     });
     return data;
 }

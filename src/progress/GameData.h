@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+template <class T> class Describe;
+
 // Fields in declaration order are the order of the saved JSON object; other components read and
 // write them directly.
 struct GameData {
@@ -23,6 +25,7 @@ struct GameData {
     int language = 0;  // 0 French, 1 English
     int countAch = 0;  // achievements unlocked
 
+    static void describe(Describe<GameData>& d);  // the same names, for content and scenarios
     bool operator==(const GameData&) const = default;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Every sound of the game, by name (tag "AudioManager", lives for the whole program).
 // Each row of the table gets its own channel; requests find the first row with the name.
+// Requests do not depend on the time scale, so they work while the game is paused.
 
 #include "platform/Audio.h"
 #include "platform/Component.h"
@@ -13,7 +14,7 @@
 struct Sound {
     std::string name;
     AudioClip clip;
-    float volume = 1;
+    float volume = 1;  // initial channel volume, 0..1
     float pitch = 1;
     bool isLooping = false;
     AudioSource* source = nullptr;  // made at creation, not set by the designer
@@ -23,6 +24,9 @@ struct Sound {
 
 class AudioManager final : public Component {
 public:
+    // A content file holding an array of sounds (relative to the content root), read at
+    // creation; its rows come before the rows of `sounds`.
+    std::string table;
     std::vector<Sound> sounds;
 
     static void describe(Describe<AudioManager>& d);
@@ -32,8 +36,10 @@ public:
     void Play(const std::string& name);
     void PlayWithVolume(const std::string& name, float volumeSound);
     void Stop(const std::string& name);
+    // The first row with exactly this name; a missing name is reported once, then null.
     Sound* find(const std::string& name);
 
 private:
+    void readTable();
     std::set<std::string> reportedMissing_;
 };

@@ -10,6 +10,9 @@
 #include "platform/Graphics.h"
 #include "platform/Physics.h"
 
+#include <deque>
+#include <string>
+
 class AudioManager;
 class EnergyTank;
 class IPower;
@@ -60,9 +63,13 @@ protected:
     CircleCollider2D* circle = nullptr;
 
 private:
+    void dress(const BallItem& ball);
+    void attachPower(const std::string& name);
     void mixThemes(float height);
     void applyStatusRequests();
     void playMilestones(float x);
+    void setLabelScale(Vec3 scale);
+    void setLabelsActive(bool on);
 
     bool gameOver = false;
     AudioManager* am = nullptr;
@@ -75,11 +82,16 @@ private:
 class BallScriptRewind final : public Component {
 public:
     bool isRewinding = false;
-    std::vector<Vec3> positions;  // newest first
+    std::deque<Vec3> positions;  // newest first, one per physics step
     Rigidbody2D* rb = nullptr;
 
     static void describe(Describe<BallScriptRewind>& d);
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+
+private:
+    // Half a minute of path at the default physics step keeps a long run's memory bounded.
+    static constexpr std::size_t kMaxPositions = 1500;
+    void setRewinding(bool on);
 };

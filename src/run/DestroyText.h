@@ -1,4 +1,6 @@
 #pragma once
+// The start gate of a run: the first press unfreezes the world, shows the run's readouts and
+// plays the opening chord, once per loading of the run scene.
 #include "platform/Component.h"
 #include "platform/Fields.h"
 
@@ -7,8 +9,6 @@
 class BallScript;
 class AudioManager;
 
-// The start gate of a run: the first press unfreezes the world, shows the run's readouts and
-// plays the opening chord, once per loading of the run scene.
 class DestroyText final : public Component {
 public:
     BallScript* player = nullptr;

@@ -7,23 +7,29 @@
 #include "platform/Fields.h"
 #include "progress/GameData.h"
 
+#include <string>
 
 class GameManager final : public Component {
 public:
     GameData gameData;  // the one progress record; replaced only by the load at creation
-    float lvl = 0;         // always a whole number
-    int ink = 1500;        // ink capacity of a run, set by the designer
+    float lvl = 0;      // always a whole number
+    int ink = 1500;     // ink capacity of a run, set by the designer
     int score = 0;
     bool newRecord = false;
-    bool firstGame = false;
+    bool firstGame = false;  // owned by the title text; not saved
 
     static void describe(Describe<GameManager>& d);
-    void Start() override;
+    void Awake() override;
     void Update() override;
 
+    // Level and distance score of a ball at horizontal position x.
     static float levelFor(float x);
     static int scoreFor(float x);
 
 private:
-    bool isPlayed = false;
+    void updateRun();
+    void updateMenu();
+    const std::string& equippedBallName() const;
+
+    bool isPlayed = false;  // the title music was started during this stay in the menu
 };

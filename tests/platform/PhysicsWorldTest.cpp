@@ -472,7 +472,8 @@ TEST(PhysicsWorld, eventsAreListedAfterTheStepAndSurviveDestroyingTheirBodies) {
     world.addCircle(gold, shapeDef(&goldTag, true), 100);
     std::vector<Tag> ballTags{{"ball 0"}, {"ball 1"}, {"ball 2"}};
     std::map<void*, BodyId> bodyOf;
-    for (int i = 0; i < 3; ++i) bodyOf[&ballTags[i]] = makeBall(world, {-40.0f + 40 * i, 0}, &ballTags[i], 0);
+    // Inside the gold, and apart from each other so that the only begins are with the gold.
+    for (int i = 0; i < 3; ++i) bodyOf[&ballTags[i]] = makeBall(world, {-50.0f + 50 * i, 0}, &ballTags[i], 0);
 
     world.step(kStep);
     const std::vector<ContactBegin>& events = world.events();

@@ -1,0 +1,36 @@
+#include "hud/DistanceIG.h"
+
+#include "hud/SpeedColour.h"
+#include "platform/Graphics.h"
+#include "platform/Ui.h"
+#include "run/BallScript.h"
+
+#include <cmath>
+#include <string>
+
+void DistanceIG::describe(Describe<DistanceIG>& d) { d.field("player", &DistanceIG::player); }
+
+void DistanceIG::Start() {
+    text = getComponent<Text>();
+    text->color = {0, 0, 0, 0};
+    shiny = getComponent<ShineEffect>();
+}
+
+void DistanceIG::Update() {
+    // fmod keeps the sign of the position, so a ball behind the start shines too.
+    if (std::fmod(player->transform().position().x, 100000.0f) <= 1000) {
+        if (shiny) shiny->on = true;
+        startRoutine(shineFor());
+    }
+}
+
+Routine DistanceIG::shineFor() {
+    co_await waitGameSeconds(4.5f);
+    if (shiny) shiny->on = false;
+    stopAllRoutines();
+}
+
+void DistanceIG::FixedUpdate() {
+    text->text = std::to_string(nearest(player->transform().position().x));
+    applySpeedColour(text->color, player->getComponent<BallScript>()->speed);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The distance readout of a run.
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+
+class Text;
+class ShineEffect;
+
+// The distance readout: shines for a while at the start of every block of 100000 units.
+class DistanceIG final : public Component {
+public:
+    GameObject* player = nullptr;
+
+    static void describe(Describe<DistanceIG>& d);
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+private:
+    Routine shineFor();
+    Text* text = nullptr;
+    ShineEffect* shiny = nullptr;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// The achievement list and the run counters its tests read. One Achievements lives for the
+// whole program (tag "Achievements"); only `succeeded` and `datetime` of each achievement are
+// saved, by position in the list, so the list's order is part of the saved format.
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+
+#include <string>
+#include <vector>
+
+// A designer-made goal. Its test is picked by the first selector that is set (a non-zero
+// mark or a true flag), in the order of the achievement tests.
+struct Achievement {
+    std::string datetime;  // short date text of completion; empty until completed
+    std::string sprite;    // the achievement's picture: a shape name
+    std::string frenchName;
+    std::string englishName;
+    std::string frenchDescription;
+    std::string englishDescription;
+    bool succeeded = false;  // completed; never tested again
+    int goldGained = 0;      // paid on completion
+    bool counted = false;    // set on completion
+    float goFurtherThan = 0;  // ball x above it
+    float goHigherThan = 0;   // ball y above it
+    float goLowerThan = 0;    // ball y below it
+    float goFasterThan = 0;   // ball speed above it
+    float goFurtherBack = 0;  // ball x below it
+    float duration = 0;       // seconds, carried with the depth mark
+    int destroyedProjectile = 0;  // projectiles destroyed by lines since entering the run, more than this
+    bool wallTouched = false;
+    int amountOfGold = 0;  // gold held, or gained this run with sameGame, more than this
+    bool sameGame = false;
+    int amountOfDeath = 0;  // total deaths, more than this
+    bool boughtAllBalls = false;
+    bool emptyInk = false;
+    bool fullEnergy = false;
+    int amountOfPowerUsed = 0;    // ball powers fired since entering the run, more than this
+    int endNumberOfDistance = 0;  // the run ends on a distance whose last three or two digits are this
+    bool goldenCloudTouched = false;
+
+    static void describe(Describe<Achievement>& d) {
+        d.field("datetime", &Achievement::datetime)
+            .field("sprite", &Achievement::sprite)
+            .field("frenchName", &Achievement::frenchName)
+            .field("englishName", &Achievement::englishName)
+            .field("frenchDescription", &Achievement::frenchDescription)
+            .field("englishDescription", &Achievement::englishDescription)
+            .field("succeeded", &Achievement::succeeded)
+            .field("goldGained", &Achievement::goldGained)
+            .field("counted", &Achievement::counted)
+            .field("goFurtherThan", &Achievement::goFurtherThan)
+            .field("goHigherThan", &Achievement::goHigherThan)
+            .field("goLowerThan", &Achievement::goLowerThan)
+            .field("goFasterThan", &Achievement::goFasterThan)
+            .field("goFurtherBack", &Achievement::goFurtherBack)
+            .field("duration", &Achievement::duration)
+            .field("destroyedProjectile", &Achievement::destroyedProjectile)
+            .field("wallTouched", &Achievement::wallTouched)
+            .field("amountOfGold", &Achievement::amountOfGold)
+            .field("sameGame", &Achievement::sameGame)
+            .field("amountOfDeath", &Achievement::amountOfDeath)
+            .field("boughtAllBalls", &Achievement::boughtAllBalls)
+            .field("emptyInk", &Achievement::emptyInk)
+            .field("fullEnergy", &Achievement::fullEnergy)
+            .field("amountOfPowerUsed", &Achievement::amountOfPowerUsed)
+            .field("endNumberOfDistance", &Achievement::endNumberOfDistance)
+            .field("goldenCloudTouched", &Achievement::goldenCloudTouched);
+    }
+};
+
+class Achievements final : public Component {
+public:
+    std::vector<Achievement> achievements;  // in test and display order; set by the designer
+    int countProjectile = 0;  // projectiles destroyed by a drawn line since the run scene was entered
+    int startGold = 0;        // GameData.gold when the current run began
+    int gainedGold = 0;       // GameData.gold - startGold
+    bool goldenTouched = false;  // the golden boost has been touched; never reset
+    int countPower = 0;          // ball powers fired since the run scene was entered
+
+    static void describe(Describe<Achievements>& d) {
+        d.field("achievements", &Achievements::achievements)
+            .field("countProjectile", &Achievements::countProjectile)
+            .field("startGold", &Achievements::startGold)
+            .field("gainedGold", &Achievements::gainedGold)
+            .field("goldenTouched", &Achievements::goldenTouched)
+            .field("countPower", &Achievements::countPower);
+    }
+};

@@ -1,0 +1,120 @@
+#include "platform/App.h"
+
+#include "platform/Audio.h"
+#include "platform/Physics.h"
+#include "platform/Prefs.h"
+#include "platform/RenderSystem.h"
+#include "platform/Renderer.h"
+
+#include <SDL.h>
+
+
+App::App(const AppOptions& options, const std::function<void(Registry&)>& registerClasses) : options_(options) {
+    engine_ = std::make_unique<Engine>(options.contentRoot);
+    registerClasses(engine_->registry);
+    if (options.seed) engine_->random.seed(*options.seed);
+    prefs_ = std::make_unique<Prefs>(options.dataFolder);
+    engine_->prefs = prefs_.get();
+    physics_ = std::make_unique<PhysicsSystem>(*engine_);
+    audio_ = std::make_unique<AudioSystem>(*engine_, options.headless);
+    if (!options.headless) {
+        RendererSettings settings;
+        settings.width = options.windowWidth;
+        settings.height = options.windowHeight;
+        renderer_ = std::make_unique<Renderer>(settings);
+        renders_ = std::make_unique<RenderSystem>(*engine_, *renderer_);
+        const Vec2 size = renderer_->outputSize();
+        engine_->screen = {static_cast<int>(size.x), static_cast<int>(size.y)};
+    }
+    engine_->hooks.afterFrame = [this](float realSeconds) { audio_->advance(realSeconds); };
+}
+
+App::~App() {
+    engine_->hooks.afterFrame = nullptr;
+    // Scene objects go first: their components still reach the services while they end.
+    engine_.reset();
+}
+
+// Window coordinates (origin top-left) to drawable pixels with the origin bottom-left.
+Vec2 App::toScreen(unsigned windowId, int windowX, int windowY) const {
+    int w = 0, h = 0;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &w, &h);
+    const Vec2 out = renderer_->outputSize();
+    const float sx = w > 0 ? out.x / static_cast<float>(w) : 1;
+    const float sy = h > 0 ? out.y / static_cast<float>(h) : 1;
+    return {static_cast<float>(windowX) * sx, out.y - static_cast<float>(windowY) * sy};
+}
+
+void App::handleEvents(bool& quit) {
+    Input& in = engine_->input;
+    const Vec2 out = renderer_->outputSize();
+    auto& fingers = fingers_;
+    auto fingerIndex = [&](SDL_FingerID id) {
+        auto it = fingers.find(id);
+        if (it != fingers.end()) return it->second;
+        int next = 0;
+        for (bool used = true; used; ++next) {
+            used = false;
+            for (auto& [k, v] : fingers) used = used || v == next;
+            if (!used) break;
+        }
+        return fingers[id] = next;
+    };
+    auto touchPoint = [&](const SDL_TouchFingerEvent& e) { return Vec2{e.x * out.x, (1 - e.y) * out.y}; };
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (onSuspend) onSuspend();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                in.press(0, toScreen(e.button.windowID, e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                in.move(0, toScreen(e.motion.windowID, e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                in.release(0, toScreen(e.button.windowID, e.button.x, e.button.y));
+            break;
+        case SDL_FINGERDOWN: in.press(fingerIndex(e.tfinger.fingerId), touchPoint(e.tfinger)); break;
+        case SDL_FINGERMOTION: in.move(fingerIndex(e.tfinger.fingerId), touchPoint(e.tfinger)); break;
+        case SDL_FINGERUP:
+            in.release(fingerIndex(e.tfinger.fingerId), touchPoint(e.tfinger));
+            fingers.erase(e.tfinger.fingerId);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat) in.key(e.type == SDL_KEYDOWN);
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) quit = true;
+            break;
+        default: break;
+        }
+    }
+}
+
+void App::runWindowed(const std::string& screenshot, int screenshotFrames) {
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    for (int frames = 1;; ++frames) {
+        bool quit = false;
+        handleEvents(quit);
+        if (quit) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        // Screenshots step a steady 60 Hz, so the picture does not depend on the machine.
+        const float dt = screenshot.empty() ? static_cast<float>((now - last) / ticksPerSecond) : 1.0f / 60;
+        last = now;
+        engine_->frame(dt);
+        renders_->draw();
+        if (!screenshot.empty() && frames >= screenshotFrames) {
+            renderer_->saveScreenshot(screenshot);
+            break;
+        }
+        renderer_->endFrame();
+    }
+    if (onSuspend) onSuspend();
+}

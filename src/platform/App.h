@@ -1,0 +1,61 @@
+#pragma once
+// The program around the engine: the platform services plugged into one Engine, and the two
+// ways of running the same frame loop.
+//   windowed: an SDL window at the display's refresh rate, mouse and touch, sound;
+//   headless: no window, no sound device, no drawing; frames are stepped by a driver.
+
+#include "platform/Engine.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class PhysicsSystem;
+class AudioSystem;
+class Prefs;
+class Renderer;
+class RenderSystem;
+
+struct AppOptions {
+    bool headless = false;
+    std::filesystem::path contentRoot;
+    std::filesystem::path dataFolder;  // the preferences store's folder
+    std::optional<unsigned> seed;      // unseeded when absent
+    int windowWidth = 1280;            // screen coordinates; the drawable may be larger
+    int windowHeight = 720;
+};
+
+class App {
+public:
+    // registerClasses names the game's component classes for the content files.
+    App(const AppOptions& options, const std::function<void(Registry&)>& registerClasses);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    Engine& engine() { return *engine_; }
+    // Called when the program quits or a phone sends it to the background: the game saves.
+    std::function<void()> onSuspend;
+
+    // Runs windowed until the window closes. With a screenshot path, saves the frame drawn
+    // after `screenshotFrames` frames as PNG and returns.
+    void runWindowed(const std::string& screenshot = "", int screenshotFrames = 0);
+
+private:
+    void handleEvents(bool& quit);
+    Vec2 toScreen(unsigned windowId, int windowX, int windowY) const;
+
+    AppOptions options_;
+    // Finger ids of touch screens are large numbers; the game sees them as 0, 1, 2 in order.
+    std::map<std::int64_t, int> fingers_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<RenderSystem> renders_;
+};

@@ -1,0 +1,105 @@
+#include "platform/Audio.h"
+
+#include "platform/Engine.h"
+#include "platform/Synth.h"
+
+#include <chrono>
+#include <stdexcept>
+
+AudioSystem::AudioSystem(Engine& engine, bool headless) : engine_(engine), device_(headless) { engine_.audio = this; }
+
+AudioSystem::~AudioSystem() {
+    if (engine_.audio == this) engine_.audio = nullptr;
+}
+
+AudioClip AudioSystem::clip(const Json& description) {
+    std::string key = description.dump();  // object keys are sorted, so equal descriptions match
+    auto it = clips_.find(key);
+    if (it != clips_.end()) return it->second;
+
+    const ClipSpec spec = readClipSpec(description, "clip");
+    const auto begin = std::chrono::steady_clock::now();
+    const std::vector<float> samples = synthesize(spec, AudioDevice::sampleRate);
+    synthSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+
+    AudioClip c;
+    c.id = int(device_.addClip(samples));
+    c.seconds = float(samples.size()) / AudioDevice::sampleRate;
+    c.loops = spec.loopBeats > 0;
+    c.description = std::make_shared<const Json>(description);
+    return clips_[std::move(key)] = c;
+}
+
+void FieldCodec<AudioClip>::read(const Json& j, AudioClip& v, const LoadContext& ctx, const std::string& f) {
+    if (!j.is_object()) ctx.fail(f, "expects a synth description (an object)");
+    try {
+        if (ctx.engine && ctx.engine->audio) {
+            v = ctx.engine->audio->clip(j);
+            return;
+        }
+        v = AudioClip{};
+        v.loops = readClipSpec(j, "clip").loopBeats > 0;
+        v.description = std::make_shared<const Json>(j);
+    } catch (const std::runtime_error& e) {
+        ctx.fail(f, e.what());
+    }
+}
+
+// ---- AudioSource ----
+
+void AudioSource::describe(Describe<AudioSource>& d) {
+    d.field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("loop", &AudioSource::loop)
+        .method("Play", &AudioSource::Play)
+        .method("Stop", &AudioSource::Stop)
+        .method("setVolume", &AudioSource::setVolume);
+}
+
+AudioDevice* AudioSource::channel() {
+    AudioSystem* system = engine().audio;
+    if (system != system_ || clip.id != channelClip_) release();
+    if (!system || !clip.valid()) return nullptr;
+    if (!system_) {
+        system_ = system;
+        channelClip_ = clip.id;
+        channel_ = system->device_.addChannel(ClipId(clip.id));
+    }
+    return &system_->device_;
+}
+
+void AudioSource::release() {
+    // A system that is gone took its channels with it.
+    if (system_ && engine().audio == system_) system_->device_.removeChannel(channel_);
+    system_ = nullptr;
+    channelClip_ = -1;
+}
+
+void AudioSource::Play() {
+    AudioDevice* device = channel();
+    if (!device) return;
+    device->setLooping(channel_, loop);
+    device->setPitch(channel_, pitch);
+    device->setVolume(channel_, volume);
+    device->play(channel_);
+}
+
+void AudioSource::Stop() {
+    if (AudioDevice* device = channel()) device->stop(channel_);
+}
+
+bool AudioSource::isPlaying() const {
+    return system_ && engine().audio == system_ && system_->device_.isPlaying(channel_);
+}
+
+void AudioSource::setVolume(float v) {
+    volume = v;
+    if (AudioDevice* device = channel()) device->setVolume(channel_, volume);
+}
+
+int AudioSource::restarts() const {
+    return system_ && engine().audio == system_ ? system_->device_.restarts(channel_) : 0;
+}
+
+AudioSource::~AudioSource() { release(); }

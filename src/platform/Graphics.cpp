@@ -1,0 +1,107 @@
+#include "platform/Graphics.h"
+
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+void SpriteRenderer::describe(Describe<SpriteRenderer>& d) {
+    d.field("shape", &SpriteRenderer::shape)
+        .field("size", &SpriteRenderer::size)
+        .field("color", &SpriteRenderer::color)
+        .field("param", &SpriteRenderer::param)
+        .field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .field("offset", &SpriteRenderer::offset);
+}
+
+void LineRenderer::describe(Describe<LineRenderer>& d) {
+    d.field("width", &LineRenderer::width)
+        .field("material", &LineRenderer::material)
+        .field("sortingOrder", &LineRenderer::sortingOrder)
+        .field("positions", &LineRenderer::points_);
+}
+
+// ---- TrailRenderer ----
+
+void TrailRenderer::describe(Describe<TrailRenderer>& d) {
+    d.field("time", &TrailRenderer::time)
+        .field("width", &TrailRenderer::width)
+        .field("material", &TrailRenderer::material)
+        .field("emitting", &TrailRenderer::emitting)
+        .field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .field("sortingOrder", &TrailRenderer::sortingOrder);
+}
+
+void TrailRenderer::Update() {
+    float dt = engine().time.deltaTime;
+    for (Point& p : points_) p.age += dt;
+    while (!points_.empty() && points_.front().age > time) points_.pop_front();
+    if (!emitting) return;
+    Vec2 head = transform().position().xy();
+    if (points_.empty() || distance(points_.back().position, head) >= minVertexDistance)
+        points_.push_back({head, 0});
+}
+
+// ---- ParticleSystem ----
+
+void ParticleSystem::describe(Describe<ParticleSystem>& d) {
+    d.field("emissionRate", &ParticleSystem::emissionRate)
+        .field("burst", &ParticleSystem::burst)
+        .field("lifetime", &ParticleSystem::lifetime)
+        .field("speed", &ParticleSystem::speed)
+        .field("spread", &ParticleSystem::spread)
+        .field("startSize", &ParticleSystem::startSize)
+        .field("endSize", &ParticleSystem::endSize)
+        .field("startColor", &ParticleSystem::startColor)
+        .field("endColor", &ParticleSystem::endColor)
+        .field("startRotation", &ParticleSystem::startRotation)
+        .field("rotationOverLifetime", &ParticleSystem::rotationOverLifetime)
+        .field("shape", &ParticleSystem::shape)
+        .field("loop", &ParticleSystem::loop)
+        .field("duration", &ParticleSystem::duration)
+        .field("sortingOrder", &ParticleSystem::sortingOrder);
+}
+
+void ParticleSystem::OnEnable() {
+    playing_ = 0;
+    emitDebt_ = 0;
+    burstDue_ = true;
+}
+
+void ParticleSystem::Update() { step(engine().time.deltaTime); }
+
+void ParticleSystem::Simulate(float seconds) {
+    // Small steps, so a long simulation spreads its particles as frames would.
+    constexpr float kStep = 1.0f / 60.0f;
+    while (seconds > 0) {
+        float dt = std::min(seconds, kStep);
+        step(dt);
+        seconds -= dt;
+    }
+}
+
+void ParticleSystem::emit() {
+    Random& random = engine().random;
+    float angle = (transform().rotation() + 90 + random.range(-spread / 2, spread / 2)) * kDegToRad;
+    Vec2 velocity = Vec2{std::cos(angle), std::sin(angle)} * speed;
+    particles_.push_back({transform().position().xy(), velocity, 0, lifetime, startRotation});
+}
+
+void ParticleSystem::step(float dt) {
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.position += p.velocity * dt;
+        p.rotation += rotationOverLifetime * dt;
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
+                     particles_.end());
+    if (burstDue_) {
+        burstDue_ = false;
+        for (int i = 0; i < burst; ++i) emit();
+    }
+    if (loop || playing_ < duration) {
+        emitDebt_ += emissionRate * dt;
+        for (; emitDebt_ >= 1; emitDebt_ -= 1) emit();
+    }
+    playing_ += dt;
+}

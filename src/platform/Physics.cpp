@@ -1,0 +1,408 @@
+// The bridge between scene objects and PhysicsWorld.
+//
+// The system keeps one record per Rigidbody2D and per Collider that is active and enabled,
+// added by their OnEnable and removed by their OnDisable or destructor. Records are cheap; the
+// bodies and shapes behind them are made in the next push, so a component set up in the frame it
+// is added (sharedMaterial in Awake, points in Start) is built once, as set up.
+//
+// Per fixed step Engine::fixedSteps runs beforePhysicsStep, FixedUpdate of every component,
+// physicsStep, then Start of components activated during the step. Both hooks push the scene:
+// the first brings in what the frame changed (docs/architecture.md, step 3.1); FixedUpdate may
+// change things again, and the copy back after the step would undo them, so the step hook pushes
+// once more before stepping. A push that finds nothing changed only compares values.
+
+#include "platform/Physics.h"
+
+#include "platform/Engine.h"
+#include "platform/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+Vec2 rotate(Vec2 v, float degrees) {
+    float r = degrees * kDegToRad;
+    float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// Where a collider's own frame sits on its body: the collider's object relative to the body's
+// object, with the collider object's whole scale.
+struct Pose {
+    Vec2 position;
+    float rotation = 0;
+    Vec2 scale{1, 1};
+    bool operator==(const Pose&) const = default;
+    Vec2 apply(Vec2 local) const { return position + rotate({local.x * scale.x, local.y * scale.y}, rotation); }
+};
+
+// What a shape was built from; a difference means the shape must change.
+struct Geometry {
+    Pose pose;
+    Vec2 offset;
+    float radius = 0;
+    Vec2 size;
+    bool vertical = true;
+    unsigned version = 0;
+    bool operator==(const Geometry&) const = default;
+    bool samePlace(const Geometry& o) const { return pose == o.pose && offset == o.offset && vertical == o.vertical; }
+};
+
+struct BodyRecord {
+    explicit BodyRecord(Rigidbody2D& rb) : rb(&rb) {}
+    Rigidbody2D* rb;
+    BodyId body;
+    // As last pushed or copied back, so that a difference is a change made by a script.
+    Vec2 position;
+    float angle = 0;
+    Vec2 velocity;
+};
+
+struct ShapeRecord {
+    explicit ShapeRecord(Collider& c) : collider(&c) {}
+    Collider* collider;
+    Rigidbody2D* owner = nullptr;  // whose body carries the shape; null: ownBody does
+    BodyId ownBody;
+    ShapeId shape;
+    Geometry geometry;
+    bool trigger = false;
+    PhysicsMaterial2D material;
+    Vec2 position;  // of ownBody, as last pushed
+    float angle = 0;
+};
+
+Geometry geometryOf(const Collider& c, const Pose& pose) {
+    Geometry g;
+    g.pose = pose;
+    g.offset = c.offset;
+    Vec2 s{std::abs(pose.scale.x), std::abs(pose.scale.y)};
+    switch (c.shape()) {
+    case ColliderShape::circle: g.radius = static_cast<const CircleCollider2D&>(c).radius * std::max(s.x, s.y); break;
+    case ColliderShape::edge: g.version = static_cast<const EdgeCollider2D&>(c).geometryVersion(); break;
+    case ColliderShape::capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider2D&>(c);
+        g.size = {capsule.size.x * s.x, capsule.size.y * s.y};
+        g.vertical = capsule.vertical;
+        break;
+    }
+    }
+    return g;
+}
+
+bool live(const GameObject& o) { return !o.destroyed() && o.activeInHierarchy(); }
+
+}  // namespace
+
+struct PhysicsSystem::Impl {
+    Engine& engine;
+    PhysicsWorld world;
+    std::vector<BodyRecord> bodies;
+    std::vector<ShapeRecord> shapes;
+    std::vector<Vec2> pointScratch;
+
+    Impl(Engine& engine, Vec2 gravity, float unitsPerMetre) : engine(engine), world(unitsPerMetre, gravity) {}
+
+    // --- scene to world ---
+    void push() {
+        for (BodyRecord& r : bodies) pushBody(r);
+        for (ShapeRecord& r : shapes) pushShape(r);
+    }
+
+    void pushBody(BodyRecord& r) {
+        Rigidbody2D& rb = *r.rb;
+        Vec2 position = rb.transform().position().xy();
+        float angle = rb.transform().rotation();
+        BodyType type = rb.isKinematic ? BodyType::kinematicBody : BodyType::dynamicBody;
+        if (!world.contains(r.body)) {
+            BodyDef def;
+            def.type = type;
+            def.position = position;
+            def.angleDeg = angle;
+            def.gravityScale = rb.gravityScale;
+            def.mass = rb.mass;
+            def.linearDamping = rb.linearDrag;
+            def.fixedRotation = rb.fixedRotation;
+            r.body = world.createBody(def);
+            world.setVelocity(r.body, rb.velocity);
+            r.position = position;
+            r.angle = angle;
+            r.velocity = rb.velocity;
+            return;
+        }
+        if (position != r.position) world.setPosition(r.body, r.position = position);
+        if (angle != r.angle) world.setAngle(r.body, r.angle = angle);
+        if (world.type(r.body) != type) world.setType(r.body, type);
+        if (world.gravityScale(r.body) != rb.gravityScale) world.setGravityScale(r.body, rb.gravityScale);
+        if (rb.velocity != r.velocity) world.setVelocity(r.body, r.velocity = rb.velocity);
+    }
+
+    // The pose of a collider on the body of `owner`, whose object is the collider's or an ancestor.
+    static Pose poseOn(const Rigidbody2D& owner, const Collider& c) {
+        const Transform& body = owner.transform();
+        const Transform& own = c.transform();
+        Vec3 scale = own.lossyScale();
+        if (&body == &own) return {{}, 0, {scale.x, scale.y}};
+        Vec2 along = own.position().xy() - body.position().xy();
+        return {rotate(along, -body.rotation()), own.rotation() - body.rotation(), {scale.x, scale.y}};
+    }
+
+    void pushShape(ShapeRecord& r) {
+        Collider& c = *r.collider;
+        Rigidbody2D* owner = c.attachedRigidbody();
+        // A shape whose body went with its Rigidbody2D, or that moved to another body, is remade.
+        if (owner != r.owner || (r.shape != ShapeId{} && !world.contains(r.shape))) {
+            dropShape(r);
+            r.owner = owner;
+        }
+        BodyId body;
+        Pose pose;
+        if (owner) {
+            if (owner->physicsSlot_ < 0) return;  // its Rigidbody2D is out of the simulation
+            body = bodies[static_cast<std::size_t>(owner->physicsSlot_)].body;
+            pose = poseOn(*owner, c);
+        } else {
+            body = ownBodyOf(r);
+            Vec3 scale = c.transform().lossyScale();
+            pose.scale = {scale.x, scale.y};
+        }
+        Geometry geometry = geometryOf(c, pose);
+        // The world has no friction setter: a new friction makes the shape again.
+        if (!world.contains(r.shape) || c.sharedMaterial.friction != r.material.friction) {
+            if (world.contains(r.shape)) world.destroyShape(r.shape);
+            r.shape = addShape(body, c, geometry);
+        } else {
+            if (geometry != r.geometry) reshape(r, body, geometry);
+            if (c.isTrigger != r.trigger) world.setTrigger(r.shape, c.isTrigger);
+            if (c.sharedMaterial.bounciness != r.material.bounciness)
+                world.setBounciness(r.shape, c.sharedMaterial.bounciness);
+        }
+        r.geometry = geometry;
+        r.trigger = c.isTrigger;
+        r.material = c.sharedMaterial;
+    }
+
+    BodyId ownBodyOf(ShapeRecord& r) {
+        Vec2 position = r.collider->transform().position().xy();
+        float angle = r.collider->transform().rotation();
+        if (!world.contains(r.ownBody)) {
+            BodyDef def;
+            def.type = BodyType::staticBody;
+            def.position = position;
+            def.angleDeg = angle;
+            r.ownBody = world.createBody(def);
+        } else {
+            if (position != r.position) world.setPosition(r.ownBody, position);
+            if (angle != r.angle) world.setAngle(r.ownBody, angle);
+        }
+        r.position = position;
+        r.angle = angle;
+        return r.ownBody;
+    }
+
+    ShapeId addShape(BodyId body, Collider& c, const Geometry& g) {
+        ShapeDef def;
+        def.trigger = c.isTrigger;
+        def.bounciness = c.sharedMaterial.bounciness;
+        def.friction = c.sharedMaterial.friction;
+        def.user = &c;
+        switch (c.shape()) {
+        case ColliderShape::circle: def.offset = g.pose.apply(g.offset); return world.addCircle(body, def, g.radius);
+        case ColliderShape::edge: return world.addChain(body, def, chainPoints(static_cast<const EdgeCollider2D&>(c), g));
+        case ColliderShape::capsule:
+            def.offset = g.pose.apply(g.offset);
+            return world.addCapsule(body, def, g.size, g.vertical ? CapsuleDirection::vertical : CapsuleDirection::horizontal);
+        }
+        return {};
+    }
+
+    // Sizes and points change in place, keeping the contacts that go on; a shape that moved on
+    // its body is made again.
+    void reshape(ShapeRecord& r, BodyId body, const Geometry& g) {
+        Collider& c = *r.collider;
+        if (c.shape() == ColliderShape::edge) {
+            world.setChainPoints(r.shape, chainPoints(static_cast<const EdgeCollider2D&>(c), g));
+        } else if (!g.samePlace(r.geometry)) {
+            world.destroyShape(r.shape);
+            r.shape = addShape(body, c, g);
+        } else if (c.shape() == ColliderShape::circle) {
+            world.setCircleRadius(r.shape, g.radius);
+        } else {
+            world.setCapsuleSize(r.shape, g.size);
+        }
+    }
+
+    const std::vector<Vec2>& chainPoints(const EdgeCollider2D& edge, const Geometry& g) {
+        pointScratch.clear();
+        for (Vec2 p : edge.points()) pointScratch.push_back(g.pose.apply(p + g.offset));
+        return pointScratch;
+    }
+
+    void dropShape(ShapeRecord& r) {
+        if (world.contains(r.ownBody)) world.destroyBody(r.ownBody);  // with the shape
+        else if (world.contains(r.shape)) world.destroyShape(r.shape);
+        r.ownBody = {};
+        r.shape = {};
+    }
+
+    // --- world to scene ---
+    void pull() {
+        for (BodyRecord& r : bodies) {
+            Transform& t = r.rb->transform();
+            t.setPosition(world.position(r.body));
+            t.setRotation(world.angle(r.body));
+            r.position = t.position().xy();
+            r.angle = t.rotation();
+            r.velocity = r.rb->velocity = world.velocity(r.body);
+        }
+    }
+
+    void deliver() {
+        for (const ContactBegin& e : world.events()) {
+            auto& a = *static_cast<Collider*>(e.userA);
+            auto& b = *static_cast<Collider*>(e.userB);
+            if (!a.isActiveAndEnabled() || !b.isActiveAndEnabled() || &a.gameObject() == &b.gameObject()) continue;
+            deliverTo(a, b, e, 1);
+            deliverTo(b, a, e, -1);
+        }
+    }
+
+    // `side` is 1 for the event's A, -1 for its B: the event's normal and velocity are A's view.
+    static void deliverTo(Collider& self, Collider& other, const ContactBegin& e, float side) {
+        GameObject& o = self.gameObject();
+        Collision collision{&other, &other.gameObject(), e.point, e.normal * side, e.relativeVelocity * side};
+        std::size_t count = o.components().size();  // not components added by these calls
+        for (std::size_t i = 0; i < count && i < o.components().size() && live(o); ++i) {
+            Component& c = *o.components()[i];
+            if (!c.isActiveAndEnabled()) continue;
+            if (e.trigger) c.OnTriggerEnter(other);
+            else c.OnCollisionEnter(collision);
+        }
+    }
+
+    // --- records ---
+    template <class T, class R> static void add(std::vector<R>& records, T& component, R record) {
+        if (component.physicsSlot_ >= 0) return;
+        component.physicsSlot_ = static_cast<int>(records.size());
+        records.push_back(record);
+    }
+
+    // Swaps the last record into the freed slot.
+    template <class T, class R> static void remove(std::vector<R>& records, T& component, T* R::*owner) {
+        auto slot = static_cast<std::size_t>(component.physicsSlot_);
+        component.physicsSlot_ = -1;
+        records[slot] = records.back();
+        records.pop_back();
+        if (slot < records.size()) (records[slot].*owner)->physicsSlot_ = static_cast<int>(slot);
+    }
+};
+
+// ---------------------------------------------------------------- system
+
+PhysicsSystem::PhysicsSystem(Engine& engine, Vec2 gravity, float unitsPerMetre)
+    : impl_(std::make_unique<Impl>(engine, gravity, unitsPerMetre)) {
+    engine.physics = this;
+    engine.hooks.beforePhysicsStep = [this] { impl_->push(); };
+    engine.hooks.physicsStep = [this](float dt) {
+        impl_->push();
+        impl_->world.step(dt);
+        impl_->pull();
+        impl_->deliver();
+    };
+    // Components enabled before the system existed.
+    for (const auto& o : engine.objects())
+        for (const auto& c : o->components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get())) add(*rb);
+            if (auto* collider = dynamic_cast<Collider*>(c.get())) add(*collider);
+        }
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    Engine& engine = impl_->engine;
+    engine.physics = nullptr;
+    engine.hooks.beforePhysicsStep = nullptr;
+    engine.hooks.physicsStep = nullptr;
+    for (BodyRecord& r : impl_->bodies) r.rb->physicsSlot_ = -1;
+    for (ShapeRecord& r : impl_->shapes) r.collider->physicsSlot_ = -1;
+}
+
+PhysicsWorld& PhysicsSystem::world() { return impl_->world; }
+
+void PhysicsSystem::add(Rigidbody2D& rb) { Impl::add(impl_->bodies, rb, BodyRecord(rb)); }
+
+void PhysicsSystem::remove(Rigidbody2D& rb) {
+    BodyRecord& r = impl_->bodies[static_cast<std::size_t>(rb.physicsSlot_)];
+    if (impl_->world.contains(r.body)) impl_->world.destroyBody(r.body);
+    Impl::remove(impl_->bodies, rb, &BodyRecord::rb);
+}
+
+void PhysicsSystem::add(Collider& c) { Impl::add(impl_->shapes, c, ShapeRecord(c)); }
+
+void PhysicsSystem::remove(Collider& c) {
+    impl_->dropShape(impl_->shapes[static_cast<std::size_t>(c.physicsSlot_)]);
+    Impl::remove(impl_->shapes, c, &ShapeRecord::collider);
+}
+
+// ---------------------------------------------------------------- components
+
+void Rigidbody2D::describe(Describe<Rigidbody2D>& d) {
+    d.field("mass", &Rigidbody2D::mass)
+        .field("gravityScale", &Rigidbody2D::gravityScale)
+        .field("linearDrag", &Rigidbody2D::linearDrag)
+        .field("fixedRotation", &Rigidbody2D::fixedRotation)
+        .field("isKinematic", &Rigidbody2D::isKinematic)
+        .field("velocity", &Rigidbody2D::velocity);
+}
+
+Vec2 Rigidbody2D::position() const { return transform().position().xy(); }
+
+void Rigidbody2D::OnEnable() {
+    if (PhysicsSystem* p = engine().physics) p->add(*this);
+}
+
+void Rigidbody2D::OnDisable() {
+    if (physicsSlot_ >= 0) engine().physics->remove(*this);
+}
+
+Rigidbody2D::~Rigidbody2D() { Rigidbody2D::OnDisable(); }
+
+Rigidbody2D* Collider::attachedRigidbody() const {
+    for (GameObject* o = &gameObject(); o; o = o->parent())
+        if (auto* rb = o->getComponent<Rigidbody2D>()) return rb;
+    return nullptr;
+}
+
+void Collider::OnEnable() {
+    if (PhysicsSystem* p = engine().physics) p->add(*this);
+}
+
+void Collider::OnDisable() {
+    if (physicsSlot_ >= 0) engine().physics->remove(*this);
+}
+
+Collider::~Collider() { Collider::OnDisable(); }
+
+namespace {
+// The fields every collider shares, under the concrete class that content files name.
+template <class T> void describeCollider(Describe<T>& d) {
+    d.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger))
+        .field("offset", static_cast<Vec2 T::*>(&Collider::offset))
+        .field("sharedMaterial", static_cast<PhysicsMaterial2D T::*>(&Collider::sharedMaterial));
+}
+}  // namespace
+
+void CircleCollider2D::describe(Describe<CircleCollider2D>& d) {
+    describeCollider(d);
+    d.field("radius", &CircleCollider2D::radius);
+}
+
+void EdgeCollider2D::describe(Describe<EdgeCollider2D>& d) {
+    describeCollider(d);
+    d.field("points", &EdgeCollider2D::points_);
+}
+
+void CapsuleCollider2D::describe(Describe<CapsuleCollider2D>& d) {
+    describeCollider(d);
+    d.field("size", &CapsuleCollider2D::size).field("vertical", &CapsuleCollider2D::vertical);
+}

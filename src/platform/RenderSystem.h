@@ -1,0 +1,40 @@
+#pragma once
+// Draws one frame of the scene: the world through the main camera, then the canvases.
+// World positions become pixels through the camera; canvas units through each canvas's scale.
+// Both then flip to the renderer's frame (origin top-left, y down).
+
+#include "platform/Math.h"
+
+#include <vector>
+
+class Engine;
+class Renderer;
+class Camera;
+class Canvas;
+class Component;
+class GameObject;
+
+class RenderSystem {
+public:
+    RenderSystem(Engine& engine, Renderer& renderer);
+    // Also updates engine.screen from the renderer's drawable size.
+    void draw();
+
+private:
+    struct WorldItem {
+        int sortingOrder;
+        Component* component;
+    };
+    void collectWorld();
+    void drawWorldItem(const Camera& camera, Component& c);
+    void drawCanvas(const Canvas& canvas);
+    void drawUiTree(GameObject& o, const Canvas& canvas, bool isRoot);
+    void drawUiElement(GameObject& o, const Canvas& canvas);
+    Vec2 worldToPixels(const Camera& camera, Vec2 world) const;
+    Vec2 canvasToPixels(const Canvas& canvas, Vec2 p) const;
+
+    Engine& engine_;
+    Renderer& renderer_;
+    std::vector<WorldItem> items_;  // kept between frames so a steady frame allocates nothing
+    std::vector<Vec2> points_;
+};

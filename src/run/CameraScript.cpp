@@ -1,0 +1,50 @@
+#include "run/CameraScript.h"
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "run/BallScript.h"
+
+#include <algorithm>
+
+void CameraScript::describe(Describe<CameraScript>& d) {
+    d.field("camMain", &CameraScript::camMain).field("player", &CameraScript::player);
+}
+
+float CameraScript::zoomTarget(float speed) { return std::clamp(speed / 3, 300.0f, 600.0f); }
+
+float CameraScript::bottom() const { return camMain->viewportToWorld({0.5f, 0, 0}).y; }
+float CameraScript::centre() const { return camMain->viewportToWorld({0.5f, 0.5f, 0}).y; }
+
+void CameraScript::Start() { startRoutine(resizeTimer()); }
+
+// Framing once a frame while the game runs; the wait stops it while the world is frozen.
+Routine CameraScript::resizeTimer() {
+    while (player->transform().position().y > -1000) {
+        ResizeCam();
+        co_await waitGameSeconds(0.001f);
+    }
+}
+
+void CameraScript::ResizeCam() {
+    Transform& cam = camMain->transform();
+    const Vec3 p = player->transform().position();
+    float& s = camMain->orthographicSize;
+    if (bottom() <= 0 && p.y <= centre()) {
+        cam.setPosition(Vec3{p.x + 1.2f * s, centre() - bottom(), p.z - 10});
+        return;
+    }
+    const float speed = player->getComponent<BallScript>()->speed;
+    if (bottom() > 20 && speed > 100) startRoutine(resizeRoutine(s, zoomTarget(speed), 0.3f));
+    cam.setPosition(p + Vec3{1.2f * s, 0, -10});
+}
+
+// Many of these overlap, one started per frame; together they ease the size towards the speed.
+Routine CameraScript::resizeRoutine(float oldSize, float newSize, float time) {
+    float elapsed = 0;
+    for (;;) {
+        if (elapsed > time || bottom() <= 20) co_return;
+        elapsed += engine().time.fixedDeltaTime;
+        camMain->orthographicSize = interpolate(oldSize, newSize, std::clamp(elapsed / time, 0.0f, 1.0f));
+        co_await nextFrame();
+    }
+}

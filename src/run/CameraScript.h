@@ -1,0 +1,27 @@
+#pragma once
+// Frames the run: the camera follows the ball with the ball left of centre, zooms out with
+// speed, and near the ground rests its bottom edge on the ground line.
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+
+class Camera;
+
+class CameraScript final : public Component {
+public:
+    Camera* camMain = nullptr;
+    GameObject* player = nullptr;
+
+    static void describe(Describe<CameraScript>& d);
+    void Start() override;
+
+    void ResizeCam();
+    // The half-height the camera eases towards at a speed.
+    static float zoomTarget(float speed);
+
+private:
+    Routine resizeTimer();
+    Routine resizeRoutine(float oldSize, float newSize, float time);
+    float bottom() const;  // height of the view's bottom-centre point
+    float centre() const;  // height of the view's centre
+};

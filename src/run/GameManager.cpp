@@ -1,0 +1,92 @@
+#include "run/GameManager.h"
+
+#include "meta/Inventory.h"
+#include "platform/Engine.h"
+#include "progress/DataController.h"
+#include "run/AudioManager.h"
+#include "run/BallScript.h"
+
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// The ball name that owns each per-ball record, in the order the records are checked.
+constexpr std::pair<std::string_view, int GameData::*> kBallRecords[] = {
+    {"Zei", &GameData::highscoreGravityPower},      {"Babushka", &GameData::highscoreLinePower},
+    {"LightStorm", &GameData::highscoreImpulsePower}, {"Bambata", &GameData::highscoreBouncePower},
+    {"Kushage", &GameData::highscoreTeleportationPower}, {"Romulan", &GameData::highscoreCreatorPower},
+    {"JahwisJoy", &GameData::highscoreInvinsiblePower}, {"MobyDick", &GameData::highscoreJetpackPower},
+};
+
+}  // namespace
+
+void GameManager::describe(Describe<GameManager>& d) {
+    d.field("gameData", &GameManager::gameData)
+        .field("lvl", &GameManager::lvl)
+        .field("ink", &GameManager::ink)
+        .field("score", &GameManager::score)
+        .field("newRecord", &GameManager::newRecord)
+        .field("firstGame", &GameManager::firstGame);
+}
+
+float GameManager::levelFor(float x) { return static_cast<float>(nearest(x / 15000.0f + 1.0f)); }
+
+int GameManager::scoreFor(float x) { return nearest(x); }
+
+void GameManager::Awake() {
+    engine().time.targetFrameRate = -1;
+    if (engine().countWithTag("GameManager") == 2) {
+        engine().destroy(gameObject());
+        return;
+    }
+    engine().keepAlive(gameObject());
+    getComponent<DataController>()->LoadGameData();
+    if (engine().time.timeScale == 0) engine().time.timeScale = 1;
+}
+
+void GameManager::Update() {
+    const std::string& scene = engine().activeSceneName();
+    if (scene == "SampleScene") updateRun();
+    else if (scene == "Menu") updateMenu();
+}
+
+void GameManager::updateRun() {
+    AudioManager* am = engine().findObjectOfType<AudioManager>();
+    if (am) am->Stop("TitleTheme");
+    isPlayed = false;
+
+    const std::string& ball = equippedBallName();
+    if (gameData.highscore < score) gameData.highscore = score;
+    for (const auto& [name, field] : kBallRecords) {
+        if (gameData.*field < score && ball == name) {
+            gameData.*field = score;
+            newRecord = true;
+        }
+    }
+
+    GameObject* player = engine().findWithTag("Player");
+    if (!player) return;
+    const float x = player->transform().position().x;
+    lvl = levelFor(x);
+    score = scoreFor(x);
+    const float speed = player->getComponent<BallScript>()->speed;
+    if (speed > static_cast<float>(gameData.maxspeed)) gameData.maxspeed = floorToInt(speed);
+}
+
+void GameManager::updateMenu() {
+    score = 0;
+    lvl = 0;
+    newRecord = false;
+    if (!isPlayed) {
+        if (AudioManager* am = engine().findObjectOfType<AudioManager>()) am->Play("TitleTheme");
+        isPlayed = true;
+    }
+}
+
+const std::string& GameManager::equippedBallName() const {
+    static const std::string none;
+    GameObject* inventory = engine().findWithTag("Inventory");
+    Inventory* inv = inventory ? inventory->getComponent<Inventory>() : nullptr;
+    return inv && inv->equipedBall ? inv->equipedBall->powerScriptName : none;
+}

@@ -1,0 +1,75 @@
+#include "run/PauseButton.h"
+
+#include "meta/Achievements.h"
+#include "platform/Engine.h"
+#include "progress/DataController.h"
+#include "run/AudioManager.h"
+#include "run/BallScript.h"
+#include "run/GameManager.h"
+
+namespace {
+
+constexpr const char* kThemes[4] = {"Theme1", "Theme2", "Theme3", "Theme4"};
+
+GameManager& gameManager(Engine& engine) { return *engine.findWithTag("GameManager")->getComponent<GameManager>(); }
+
+}  // namespace
+
+void PauseButton::describe(Describe<PauseButton>& d) {
+    d.field("pause", &PauseButton::pause)
+        .field("player", &PauseButton::player)
+        .method("TogglePause", &PauseButton::TogglePause)
+        .method("Display", &PauseButton::Display)
+        .method("Reload", &PauseButton::Reload)
+        .method("ReloadGameOver", &PauseButton::ReloadGameOver);
+}
+
+bool PauseButton::runIsOn() const {
+    return player->transform().position().y > 0 && player->getComponent<BallScript>()->play;
+}
+
+void PauseButton::TogglePause() {
+    AudioManager* am = engine().findObjectOfType<AudioManager>();
+    float& scale = engine().time.timeScale;
+    if (scale == 0 && runIsOn()) {
+        scale = 1;
+        for (const char* theme : kThemes) am->Play(theme);
+    } else if (scale == 1) {
+        scale = 0;
+        for (const char* theme : kThemes) am->Stop(theme);
+    }
+}
+
+void PauseButton::Display() {
+    if (!runIsOn()) return;
+    pause->setActive(!pause->activeSelf());
+}
+
+void PauseButton::Reload() {
+    GameManager& gm = gameManager(engine());
+    achi = engine().findWithTag("Achievements");
+    if (achi) achi->getComponent<Achievements>()->startGold = gm.gameData.gold;
+    engine().loadScene(engine().activeSceneName());
+    gm.newRecord = false;
+    if (auto* am = engine().findObjectOfType<AudioManager>()) am->Stop("GameOver");
+}
+
+void PauseButton::ReloadGameOver() { engine().time.timeScale = 1; }
+
+void SceneScript::describe(Describe<SceneScript>& d) { d.method("GoToScene", &SceneScript::GoToScene); }
+
+// The load waits for the end of the frame, so the saves still run in the old scene.
+void SceneScript::GoToScene(std::string sceneName) {
+    engine().loadScene(sceneName);
+    auto* data = engine().findWithTag("GameManager")->getComponent<DataController>();
+    data->SaveGameData();
+    data->SaveInventoryData();
+    engine().time.timeScale = 1;
+}
+
+void MenuSwap::describe(Describe<MenuSwap>& d) {
+    d.method("GoToMenu", &MenuSwap::GoToMenu).method("GoToShop", &MenuSwap::GoToShop);
+}
+
+void MenuSwap::GoToMenu() { engine().loadScene("Menu"); }
+void MenuSwap::GoToShop() { engine().loadScene("Shop"); }

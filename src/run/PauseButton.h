@@ -1,0 +1,36 @@
+#pragma once
+// Click handlers of the pause panel: pause and resume the run, show the panel, restart.
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+
+class PauseButton final : public Component {
+public:
+    GameObject* pause = nullptr;   // the pause panel
+    GameObject* player = nullptr;  // the ball
+
+    static void describe(Describe<PauseButton>& d);
+    void TogglePause();
+    void Display();
+    void Reload();
+    void ReloadGameOver();
+
+private:
+    // Pausing and the panel only apply to a started run whose ball is still above the ground.
+    bool runIsOn() const;
+    GameObject* achi = nullptr;  // the achievements object, found by Reload
+};
+
+// Scene switches from the menus: GoToScene saves first, the menu swaps do not.
+class SceneScript final : public Component {
+public:
+    static void describe(Describe<SceneScript>& d);
+    void GoToScene(std::string sceneName);
+};
+
+class MenuSwap final : public Component {
+public:
+    static void describe(Describe<MenuSwap>& d);
+    void GoToMenu();
+    void GoToShop();
+};

@@ -1,0 +1,345 @@
+// The scenario runner: what each step prints, when input is seen, how time advances, and
+// errors that name the failing step.
+#include "platform/ScenarioRunner.h"
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Stats {
+    int lives = 0;
+    std::string title;
+    static void describe(Describe<Stats>& d) { d.field("lives", &Stats::lives).field("title", &Stats::title); }
+};
+
+// Fields of every kind for get and set, and a log of the input each frame saw.
+class Probe final : public Component {
+public:
+    std::string label;
+    float speed = 0;
+    bool play = false;
+    GameObject* target = nullptr;
+    Stats stats;
+    int score = 0;
+    int updates = 0;
+    int heldFrames = 0;
+    std::vector<std::string> events;  // "frame what" for each frame whose input was not quiet
+
+    static void describe(Describe<Probe>& d) {
+        d.field("label", &Probe::label)
+            .field("speed", &Probe::speed)
+            .field("play", &Probe::play)
+            .field("target", &Probe::target)
+            .field("stats", &Probe::stats)
+            .field("score", &Probe::score)
+            .field("updates", &Probe::updates)
+            .field("heldFrames", &Probe::heldFrames)
+            .field("events", &Probe::events)
+            .method("Add", &Probe::Add);
+    }
+    void Add(int n) { score += n; }
+
+    void Update() override {
+        ++updates;
+        const Input& in = engine().input;
+        if (in.pointerHeld()) ++heldFrames;
+        std::string seen;
+        if (in.pointerDown()) seen += " down";
+        if (in.pointerUp()) seen += " up";
+        if (in.spaceDown()) seen += " space-down";
+        if (in.spaceUp()) seen += " space-up";
+        for (int i = 0; i < in.touchCount(); ++i) {
+            const Touch& t = in.touch(i);
+            if (t.phase == TouchPhase::stationary) continue;
+            const char* phase = t.phase == TouchPhase::began ? "began" : t.phase == TouchPhase::moved ? "moved" : "ended";
+            seen += " " + std::string(phase) + "@" + std::to_string(std::lround(t.position.x)) + "," +
+                    std::to_string(std::lround(t.position.y));
+        }
+        if (!seen.empty()) events.push_back(std::to_string(engine().time.frameCount) + seen);
+    }
+};
+
+Lines splitLines(const std::string& text) {
+    Lines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A scenario that loads the test scene, then runs the given steps (a JSON list body).
+std::string afterLoad(const std::string& steps) { return R"({"steps": [{"load": "ScenarioPlay"}, )" + steps + "]}"; }
+
+void registerClasses(Engine& e) {
+    e.registry.add<Camera>("Camera");
+    e.registry.add<Probe>("Probe");
+}
+
+// The message of the ScenarioError a scenario stops with, run on a fresh engine.
+std::string errorOf(const std::string& scenario) {
+    Engine e(INKROLL_TEST_CONTENT_DIR);
+    registerClasses(e);
+    std::ostringstream sink;
+    try {
+        ScenarioRunner(e, sink).run(OrderedJson::parse(scenario));
+    } catch (const ScenarioError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+class ScenarioRunnerTest : public ::testing::Test {
+protected:
+    ScenarioRunnerTest() : engine(INKROLL_TEST_CONTENT_DIR) { registerClasses(engine); }
+
+    Lines run(const std::string& scenario) {
+        out.str("");
+        runner.run(OrderedJson::parse(scenario));
+        return splitLines(out.str());
+    }
+    Probe& ball() { return *engine.find("Ball")->getComponent<Probe>(); }
+
+    Engine engine;
+    std::ostringstream out;
+    ScenarioRunner runner{engine, out};
+};
+
+TEST_F(ScenarioRunnerTest, readingStepsPrintTheStepWithItsValue) {
+    struct Case {
+        std::string step, value;
+    };
+    const std::vector<Case> cases{
+        {R"({"get":"tag:Player","component":"Probe","field":"speed"})", "5.0"},
+        {R"({"get":"tag:Player","component":"Probe","field":"play"})", "false"},
+        {R"({"get":"Canvas/Button","component":"Probe","field":"label"})", R"("button")"},
+        {R"({"get":"Ball","component":"Probe","field":"target"})", R"("Canvas/Button")"},
+        {R"({"get":"Ball","component":"Probe","field":"stats"})", R"({"lives":3,"title":"rookie"})"},
+        {R"({"field":"label","component":"Probe","get":"Ball"})", R"("ball")"},
+        {R"({"position":"tag:Player"})", "[1.0,2.0,3.0]"},
+        {R"({"position":"Canvas/Hidden"})", "[0.0,0.0,0.0]"},
+        {R"({"count":"Line"})", "2"},
+        {R"({"count":"Nobody"})", "0"},
+        {R"({"timeScale":null})", "1.0"},
+    };
+    std::string steps;
+    Lines expected;
+    for (const auto& c : cases) {
+        steps += (steps.empty() ? "" : ",") + c.step;
+        expected.push_back(c.step.substr(0, c.step.size() - 1) + R"(,"value":)" + c.value + "}");
+    }
+    EXPECT_EQ(run(afterLoad(steps)), expected);
+}
+
+TEST_F(ScenarioRunnerTest, writingStepsPrintNothingAndChangeWhatIsRead) {
+    Lines lines = run(afterLoad(R"(
+        {"set": "Ball", "component": "Probe", "field": "speed", "value": 1500},
+        {"set": "Ball", "component": "Probe", "field": "target", "value": "Main Camera"},
+        {"set": "Ball", "component": "Probe", "field": "stats", "value": {"lives": 1, "title": "pro"}},
+        {"call": "Ball", "component": "Probe", "method": "Add", "args": [2]},
+        {"call": "Ball", "component": "Probe", "method": "Add", "args": [3]},
+        {"position": "tag:Player", "value": [0, 2400]},
+        {"position": "Canvas/Button", "value": [4, 5, 6]},
+        {"timeScale": 0.5},
+        {"get": "Ball", "component": "Probe", "field": "speed"},
+        {"get": "Ball", "component": "Probe", "field": "target"},
+        {"get": "Ball", "component": "Probe", "field": "stats"},
+        {"get": "Ball", "component": "Probe", "field": "score"},
+        {"position": "Ball"},
+        {"position": "Canvas/Button"},
+        {"timeScale": null})"));
+    EXPECT_EQ(lines, (Lines{
+                         R"({"get":"Ball","component":"Probe","field":"speed","value":1500.0})",
+                         R"({"get":"Ball","component":"Probe","field":"target","value":"Main Camera"})",
+                         R"({"get":"Ball","component":"Probe","field":"stats","value":{"lives":1,"title":"pro"}})",
+                         R"({"get":"Ball","component":"Probe","field":"score","value":5})",
+                         R"({"position":"Ball","value":[0.0,2400.0,3.0]})",
+                         R"({"position":"Canvas/Button","value":[4.0,5.0,6.0]})",
+                         R"({"timeScale":null,"value":0.5})",
+                     }));
+    EXPECT_EQ(engine.time.timeScale, 0.5f);
+}
+
+TEST_F(ScenarioRunnerTest, loadLeavesTheSceneActiveAfterOneFrameAndFramesAdvance) {
+    run(R"({"frameTime": 0.02, "steps": [{"load": "ScenarioPlay"}]})");
+    EXPECT_EQ(engine.activeSceneName(), "ScenarioPlay");
+    EXPECT_EQ(engine.time.frameCount, 1);
+    EXPECT_EQ(ball().updates, 0);
+
+    run(R"({"frameTime": 0.02, "steps": [{"frames": 30}]})");
+    EXPECT_EQ(engine.time.frameCount, 31);
+    EXPECT_EQ(ball().updates, 30);
+    EXPECT_FLOAT_EQ(engine.time.unscaledDeltaTime, 0.02f);
+}
+
+TEST_F(ScenarioRunnerTest, secondsRunTheWholeFramesThatCoverThem) {
+    struct Case {
+        double frameTime;  // 0: the default
+        double seconds;
+        long frames;
+    };
+    const std::vector<Case> cases{
+        {0.02, 0.05, 3}, {0.02, 0.04, 2}, {0.02, 0.14, 7}, {0.02, 0.001, 1}, {0.02, 0, 0}, {0, 0.1, 6}, {0, 1, 60}, {0.0166667, 2.5, 150},
+    };
+    for (const auto& c : cases) {
+        Engine e(INKROLL_TEST_CONTENT_DIR);
+        std::ostringstream sink;
+        OrderedJson scenario{{"steps", {{{"seconds", c.seconds}}}}};
+        if (c.frameTime > 0) scenario["frameTime"] = c.frameTime;
+        ScenarioRunner(e, sink).run(scenario);
+        EXPECT_EQ(e.time.frameCount, c.frames) << c.seconds << " s at " << c.frameTime;
+    }
+}
+
+TEST_F(ScenarioRunnerTest, pointerAndKeyStepsAreSeenInTheNextFrame) {
+    struct Case {
+        std::string steps;
+        Lines events;
+        int heldFrames;
+    };
+    // The camera sits at (100, 0) with 2 pixels per unit on a 1920 x 1080 screen.
+    const std::vector<Case> cases{
+        {R"({"pointer": "down", "world": [120, 300]}, {"frames": 2},
+            {"pointer": "hold", "world": [140, 290]}, {"frames": 1},
+            {"pointer": "up"}, {"frames": 2})",
+         {"2 down began@1000,1140", "4 moved@1040,1120", "5 up ended@1040,1120"}, 3},
+        {R"({"pointer": "down", "screen": [10, 20]}, {"frames": 1},
+            {"pointer": "hold", "screen": [15, 25]}, {"pointer": "hold", "screen": [30, 40]}, {"frames": 1},
+            {"pointer": "up", "screen": [50, 60]}, {"frames": 1})",
+         {"2 down began@10,20", "3 moved@30,40", "4 up ended@50,60"}, 2},
+        {R"({"key": "Space", "down": true}, {"frames": 2}, {"key": "Space", "down": false}, {"frames": 1})",
+         {"2 space-down", "4 space-up"}, 0},
+    };
+    for (const auto& c : cases) {
+        Engine e(INKROLL_TEST_CONTENT_DIR);
+        registerClasses(e);
+        std::ostringstream sink;
+        ScenarioRunner(e, sink).run(OrderedJson::parse(afterLoad(c.steps)));
+        const Probe& probe = *e.find("Ball")->getComponent<Probe>();
+        EXPECT_EQ(probe.events, c.events) << c.steps;
+        EXPECT_EQ(probe.heldFrames, c.heldFrames) << c.steps;
+        EXPECT_EQ(e.input.touchCount(), 0) << c.steps;
+    }
+}
+
+TEST_F(ScenarioRunnerTest, errorsNameTheFailingStep) {
+    struct Case {
+        std::string step, what;
+    };
+    const std::vector<Case> cases{
+        {R"({"jump":1})", R"(unknown verb "jump")"},
+        {R"({"get":"Canvas/Foo","component":"Probe","field":"speed"})", R"(no object "Canvas/Foo")"},
+        {R"({"position":"tag:Nobody"})", R"(no object "tag:Nobody")"},
+        {R"({"get":"Ball","component":"Nope","field":"speed"})", R"(no component "Nope" on "Ball")"},
+        {R"({"get":"Ball","component":"Probe","field":"nope"})", R"(component "Probe" has no field "nope")"},
+        {R"({"set":"Ball","component":"Probe","field":"nope","value":1})", R"(component "Probe" has no field "nope")"},
+        {R"({"get":"Ball","component":"Probe","feild":"speed"})", R"(unknown key "feild")"},
+        {R"({"get":"Ball","component":"Probe"})", R"(needs "field")"},
+        {R"({"get":"Ball","set":"Ball"})", R"(more than one verb: "set" and "get")"},
+        {R"({"set":"Ball","component":"Probe","field":"speed","value":"fast"})", R"(field "speed": expects a number)"},
+        {R"({"set":"Ball","component":"Probe","field":"target","value":"Ghost"})", R"(field "target": no object "Ghost")"},
+        {R"({"call":"Ball","component":"Probe","method":"Jump"})", R"(component "Probe" has no operation "Jump")"},
+        {R"({"call":"Ball","component":"Probe","method":"Add"})", R"(field "Add": expects 1 argument(s))"},
+        {R"({"frames":-1})", R"("frames" expects a whole number from 0)"},
+        {R"({"pointer":"hold","screen":[1,2]})", "the pointer is not down"},
+        {R"({"pointer":"up"})", "the pointer is not down"},
+        {R"({"pointer":"down"})", R"(needs "world" or "screen")"},
+        {R"({"key":"Enter","down":true})", R"(the only key is "Space")"},
+        {R"({"prefs":"gameData"})", "no preferences store"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf(afterLoad(c.step)), "step 2 " + c.step + ": " + c.what);
+}
+
+TEST_F(ScenarioRunnerTest, pointerStepsRefuseWhatInputWouldMisread) {
+    // Input folds a move into an unseen press, and a second press into a held pointer.
+    EXPECT_EQ(errorOf(R"({"steps": [{"load": "ScenarioPlay"}, {"pointer": "down", "screen": [1, 2]},
+                                    {"pointer": "hold", "screen": [3, 4]}]})"),
+              R"(step 3 {"pointer":"hold","screen":[3,4]}: no frame has seen the press yet: run a frame before "hold")");
+    EXPECT_EQ(errorOf(R"({"steps": [{"load": "ScenarioPlay"}, {"pointer": "down", "screen": [1, 2]}, {"frames": 1},
+                                    {"pointer": "down", "screen": [3, 4]}]})"),
+              R"(step 4 {"pointer":"down","screen":[3,4]}: the pointer is already down)");
+    EXPECT_EQ(errorOf(R"({"steps": [{"pointer": "down", "world": [0, 0]}]})"),
+              R"(step 1 {"pointer":"down","world":[0,0]}: no main camera to place a world point)");
+}
+
+TEST_F(ScenarioRunnerTest, badScenarioShapesAreRefusedBeforeAnyStep) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {R"([])", R"(scenario: expects an object {"steps": [...]})"},
+        {R"({"seed": 1})", R"(scenario: needs "steps")"},
+        {R"({"steps": [], "stepz": []})", R"(scenario: unknown key "stepz")"},
+        {R"({"frameTime": 0, "steps": []})", R"(scenario: "frameTime" expects a positive number of seconds)"},
+        {R"({"seed": -3, "steps": []})", R"(scenario: "seed" expects a whole number from 0)"},
+    };
+    for (const auto& [scenario, message] : cases) EXPECT_EQ(errorOf(scenario), message);
+}
+
+TEST_F(ScenarioRunnerTest, contentErrorsOfALoadKeepTheirOwnMessage) {
+    Engine direct(INKROLL_TEST_CONTENT_DIR);
+    direct.loadScene("BadClass");
+    std::string expected;
+    try {
+        direct.frame(0.02f);
+    } catch (const ContentError& e) {
+        expected = e.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    try {
+        run(R"({"steps": [{"load": "BadClass"}]})");
+        ADD_FAILURE() << "the load did not fail";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.what(), expected);
+    }
+}
+
+TEST_F(ScenarioRunnerTest, seedMakesTheRandomDrawsRepeat) {
+    run(R"({"seed": 7, "steps": []})");
+    Random same;
+    same.seed(7);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(engine.random.draw(0, 1000000), same.draw(0, 1000000));
+}
+
+class ScenarioRunnerFilesTest : public ScenarioRunnerTest {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "inkroll-scenario-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path folder;
+};
+
+TEST_F(ScenarioRunnerFilesTest, prefsAreWrittenAndReadBeforeAnySceneIsLoaded) {
+    Prefs store(folder);
+    engine.prefs = &store;
+    Lines lines = run(R"({"steps": [{"prefs": "gameData", "value": "0"}, {"prefs": "gameData"}, {"prefs": "other"}]})");
+    EXPECT_EQ(lines, (Lines{R"({"prefs":"gameData","value":"0"})", R"({"prefs":"other","value":null})"}));
+    EXPECT_EQ(engine.time.frameCount, 0);
+    EXPECT_EQ(Prefs(folder).getString("gameData", "missing"), "0");
+}
+
+TEST_F(ScenarioRunnerFilesTest, readFileKeepsTheOrderOfKeys) {
+    fs::path file = folder / "order.json";
+    std::ofstream(file) << R"({"steps": [{"load": "ScenarioPlay"}, {"field": "speed", "component": "Probe", "get": "Ball"}]})";
+    runner.run(ScenarioRunner::readFile(file.string()));
+    EXPECT_EQ(out.str(), "{\"field\":\"speed\",\"component\":\"Probe\",\"get\":\"Ball\",\"value\":5.0}\n");
+
+    std::ofstream(folder / "broken.json") << R"({"steps": [)";
+    EXPECT_THROW(ScenarioRunner::readFile((folder / "broken.json").string()), ScenarioError);
+    EXPECT_THROW(ScenarioRunner::readFile((folder / "absent.json").string()), ScenarioError);
+}
+
+}  // namespace

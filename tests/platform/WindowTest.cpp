@@ -1,0 +1,125 @@
+// One real frame through the render system: world through the camera, then a canvas.
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Graphics.h"
+#include "platform/RenderSystem.h"
+#include "platform/Renderer.h"
+#include "platform/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+bool near(Color got, Color want) {
+    return std::abs(got.r - want.r) < 0.02f && std::abs(got.g - want.g) < 0.02f && std::abs(got.b - want.b) < 0.02f;
+}
+
+const Color kRed{1, 0, 0, 1};
+const Color kGreen{0, 1, 0, 1};
+const Color kBlue{0, 0, 1, 1};
+const Color kSky{0.2f, 0.3f, 0.4f, 1};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY; run the tests under xvfb-run -a";
+        RendererSettings settings;
+        settings.title = "Inkroll render system test";
+        settings.width = 400;
+        settings.height = 300;
+        settings.vsync = false;
+        renderer = std::make_unique<Renderer>(settings);
+        GameObject& cam = engine.createObject("Camera");
+        cam.setTag("MainCamera");
+        cam.transform().localPosition = {100, 0, -10};
+        camera = &cam.addComponent<Camera>();
+        camera->orthographicSize = 150;
+        camera->background = kSky;
+    }
+
+    SpriteRenderer& sprite(Vec2 at, Vec2 size, Color color, int sortingOrder) {
+        GameObject& o = engine.createObject("Sprite");
+        o.transform().localPosition = toVec3(at);
+        auto& s = o.addComponent<SpriteRenderer>();
+        s.shape = "box";
+        s.param = 1;
+        s.size = size;
+        s.color = color;
+        s.sortingOrder = sortingOrder;
+        return s;
+    }
+
+    // A world point in the frame's pixels (origin top-left), worked out from the camera's fields.
+    Vec2 pixelOf(Vec2 world, Vec2 frameSize) const {
+        float ppu = frameSize.y / (2 * camera->orthographicSize);
+        Vec3 c = camera->transform().position();
+        return {frameSize.x / 2 + (world.x - c.x) * ppu, frameSize.y / 2 - (world.y - c.y) * ppu};
+    }
+
+    Engine engine{INKROLL_CONTENT_DIR};
+    std::unique_ptr<Renderer> renderer;
+    Camera* camera = nullptr;
+};
+
+TEST_F(WindowTest, drawsASpriteWhereTheCameraSeesIt) {
+    sprite({150, 40}, {40, 40}, kRed, 0);
+    RenderSystem system(engine, *renderer);
+    system.draw();
+    PixelImage frame = renderer->readPixels();
+    Vec2 size = renderer->outputSize();
+    EXPECT_EQ(engine.screen.width, static_cast<int>(size.x));
+    EXPECT_EQ(engine.screen.height, static_cast<int>(size.y));
+
+    Vec2 centre = pixelOf({150, 40}, size);
+    EXPECT_TRUE(near(frame.at(static_cast<int>(centre.x), static_cast<int>(centre.y)), kRed));
+    Vec2 beside = pixelOf({150, -40}, size);
+    EXPECT_TRUE(near(frame.at(static_cast<int>(beside.x), static_cast<int>(beside.y)), kSky));
+}
+
+TEST_F(WindowTest, sortingOrderBeatsCreationOrder) {
+    sprite({100, 0}, {60, 60}, kRed, 2);
+    sprite({100, 0}, {60, 60}, kGreen, 1);   // created later, drawn earlier
+    sprite({110, 0}, {60, 60}, kBlue, 2);    // same order as red, created later: over it
+    RenderSystem system(engine, *renderer);
+    system.draw();
+    PixelImage frame = renderer->readPixels();
+    Vec2 size = renderer->outputSize();
+    Vec2 left = pixelOf({75, 0}, size);
+    Vec2 middle = pixelOf({100, 0}, size);
+    EXPECT_TRUE(near(frame.at(static_cast<int>(left.x), static_cast<int>(left.y)), kRed));
+    EXPECT_TRUE(near(frame.at(static_cast<int>(middle.x), static_cast<int>(middle.y)), kBlue));
+}
+
+TEST_F(WindowTest, canvasImageAnchoredTopRightIsDrawnThere) {
+    GameObject& canvasObject = engine.createObject("Canvas");
+    auto& canvas = canvasObject.addComponent<Canvas>();
+    canvas.referenceHeight = 600;
+    GameObject& badge = engine.createObject("Badge", &canvasObject);
+    auto& rect = badge.addComponent<UiRect>();
+    rect.anchor = {1, 1};
+    rect.pivot = {1, 1};
+    rect.size = {60, 60};
+    auto& image = badge.addComponent<Image>();
+    image.shape = "box";
+    image.color = kGreen;
+    RenderSystem system(engine, *renderer);
+    system.draw();
+    PixelImage frame = renderer->readPixels();
+    float k = static_cast<float>(frame.height) / 600;
+    int inside = static_cast<int>(30 * k);
+    EXPECT_TRUE(near(frame.at(frame.width - inside, inside), kGreen)) << "top right, in pixels from the top";
+    EXPECT_TRUE(near(frame.at(frame.width - inside, frame.height - inside), kSky));
+
+    image.setFillAmount(0.5f);
+    system.draw();
+    frame = renderer->readPixels();
+    int x = frame.width - static_cast<int>(60 * k);
+    EXPECT_TRUE(near(frame.at(x + static_cast<int>(15 * k), inside), kGreen)) << "the left half is filled";
+    EXPECT_TRUE(near(frame.at(x + static_cast<int>(45 * k), inside), kSky)) << "the right half is not";
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// A headless program on the game's real content, with a fresh store in a temporary folder.
+
+#include "GameClasses.h"
+#include "platform/App.h"
+#include "platform/Camera.h"
+#include "platform/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class RunFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = std::filesystem::temp_directory_path() /
+               ("inkroll-run-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(data);
+        AppOptions options;
+        options.headless = true;
+        options.contentRoot = INKROLL_CONTENT_DIR;
+        options.dataFolder = data;
+        options.seed = 7;
+        app = std::make_unique<App>(options, registerGameClasses);
+    }
+    void TearDown() override {
+        app.reset();
+        std::filesystem::remove_all(data);
+    }
+
+    Engine& engine() { return app->engine(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine().frame(1.0f / 60);
+    }
+    // Loads the run scene (at the end of one frame) and runs its first frame; it opens
+    // frozen on the start gate.
+    void loadRun() {
+        engine().loadScene("SampleScene");
+        frames(2);
+    }
+    GameObject& object(const std::string& pathOrTag) {
+        GameObject* o = pathOrTag.rfind("tag:", 0) == 0 ? engine().findWithTag(pathOrTag.substr(4))
+                                                       : engine().find(pathOrTag);
+        if (!o) throw std::runtime_error("no object " + pathOrTag);
+        return *o;
+    }
+    template <class T> T& component(const std::string& pathOrTag) {
+        T* c = object(pathOrTag).getComponent<T>();
+        if (!c) throw std::runtime_error("no component on " + pathOrTag);
+        return *c;
+    }
+    Vec2 screenOf(Vec2 world) { return Camera::main(engine())->worldToScreen(world); }
+    // A press seen in the next frame; the first one also opens the start gate.
+    void press(Vec2 world) { engine().input.press(0, screenOf(world)); }
+    void release() { engine().input.releaseAt(0); }
+    void startRun() {
+        engine().input.press(0, {5, 5});
+        frames(1);
+        release();
+        frames(1);
+    }
+
+    std::filesystem::path data;
+    std::unique_ptr<App> app;
+};
