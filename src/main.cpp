@@ -2,6 +2,7 @@
 //   inkroll                                   play in a window
 //   inkroll --screenshot FILE --frames N      save what the window shows after N frames
 //   inkroll --headless --scenario FILE        run a scripted scenario (docs/scenarios.md)
+//   inkroll --scenario FILE --screenshot PNG  the same in a window, then save the last frame
 
 #include "GameClasses.h"
 #include "platform/App.h"
@@ -9,6 +10,8 @@
 #include "platform/Prefs.h"
 #include "platform/ScenarioRunner.h"
 #include "progress/DataController.h"
+#include "run/AutoplayBenchmark.h"
+#include "run/AutoplayBot.h"
 
 #include <CLI/CLI.hpp>
 
@@ -34,9 +37,11 @@ void saveProgress(Engine& engine) {
         if (auto* data = keeper->getComponent<DataController>()) data->SaveAll();
 }
 
-int runScenario(App& app, const fs::path& file) {
+// In a window, a scenario can end with a picture of what it left on screen.
+int runScenario(App& app, const fs::path& file, const std::string& screenshot) {
     try {
         ScenarioRunner(app.engine(), std::cout).run(ScenarioRunner::readFile(file.string()));
+        if (!screenshot.empty()) app.screenshot(screenshot);
         return 0;
     } catch (const ScenarioError& e) {
         std::fprintf(stderr, "inkroll: %s\n", e.what());
@@ -52,30 +57,40 @@ int main(int argc, char** argv) {
     std::string scenario, screenshot, scene = "SampleScene", content, dataDir;
     int frames = 1;
     std::optional<unsigned> seed;
+    bool autoplay = false;
+    float seconds = 60;
     cli.add_flag("--headless", headless, "Run without window, sound or drawing");
-    cli.add_option("--scenario", scenario, "Run a JSON scenario (headless)")->check(CLI::ExistingFile);
+    cli.add_option("--scenario", scenario, "Run a JSON scenario; with --screenshot, save the last frame")->check(CLI::ExistingFile);
     cli.add_option("--data-dir", dataDir, "Folder of the saved progress");
     cli.add_option("--content", content, "Folder of the game's content files");
     cli.add_option("--scene", scene, "Scene to open")->capture_default_str();
     cli.add_option("--screenshot", screenshot, "Save the window as PNG after --frames frames, then quit");
     cli.add_option("--frames", frames, "Frames before the screenshot, or frames to run headless")->capture_default_str();
     cli.add_option("--seed", seed, "Seed of the random generator");
+    cli.add_flag("--autoplay", autoplay, "Let the built-in bot play (headless: print the benchmark figures)");
+    cli.add_option("--seconds", seconds, "Game seconds the bot plays")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
     AppOptions options;
-    options.headless = headless || !scenario.empty();
+    options.headless = headless;
     options.contentRoot = content.empty() ? defaultContent(argv[0]) : fs::path(content);
     options.dataFolder = dataDir.empty() ? defaultDataFolder() : fs::path(dataDir);
     options.seed = seed;
     try {
         App app(options, registerGameClasses);
         app.onSuspend = [&app] { saveProgress(app.engine()); };
-        if (!scenario.empty()) return runScenario(app, scenario);
+        if (!scenario.empty()) return runScenario(app, scenario, screenshot);
+        if (autoplay && options.headless) {
+            std::cout << runAutoplay(app.engine(), seconds).dump() << std::endl;
+            return 0;
+        }
         app.engine().loadScene(scene);
         if (options.headless) {
             for (int i = 0; i < frames; ++i) app.engine().frame(1.0f / 60);
             return 0;
         }
+        AutoplayBot bot(app.engine());
+        if (autoplay) app.beforeFrame = [&bot] { bot.act(); };
         app.runWindowed(screenshot, frames);
         return 0;
     } catch (const std::exception& e) {

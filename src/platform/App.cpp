@@ -108,6 +108,7 @@ void App::runWindowed(const std::string& screenshot, int screenshotFrames) {
         // Screenshots step a steady 60 Hz, so the picture does not depend on the machine.
         const float dt = screenshot.empty() ? static_cast<float>((now - last) / ticksPerSecond) : 1.0f / 60;
         last = now;
+        if (beforeFrame) beforeFrame();
         engine_->frame(dt);
         renders_->draw();
         if (!screenshot.empty() && frames >= screenshotFrames) {
@@ -117,4 +118,10 @@ void App::runWindowed(const std::string& screenshot, int screenshotFrames) {
         renderer_->endFrame();
     }
     if (onSuspend) onSuspend();
+}
+
+void App::screenshot(const std::string& path) {
+    renders_->draw();
+    renderer_->saveScreenshot(path);
+    renderer_->endFrame();
 }

@@ -40,10 +40,14 @@ public:
     Engine& engine() { return *engine_; }
     // Called when the program quits or a phone sends it to the background: the game saves.
     std::function<void()> onSuspend;
+    // Called before each windowed frame, after the window's own input (a bot may add its own).
+    std::function<void()> beforeFrame;
 
     // Runs windowed until the window closes. With a screenshot path, saves the frame drawn
     // after `screenshotFrames` frames as PNG and returns.
     void runWindowed(const std::string& screenshot = "", int screenshotFrames = 0);
+    // Draws the current state of the scene and saves it as PNG (windowed only).
+    void screenshot(const std::string& path);
 
 private:
     void handleEvents(bool& quit);

@@ -1,0 +1,79 @@
+#include "run/AutoplayBenchmark.h"
+
+#include "platform/Engine.h"
+#include "run/AutoplayBot.h"
+#include "run/BallScript.h"
+#include "run/GameManager.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct RunFigures {
+    float distance = 0;
+    float bestDistance = 0;
+    float level = 0;
+    float maxSpeed = 0;
+};
+
+void observe(Engine& engine, RunFigures& f) {
+    GameObject* ball = engine.findWithTag("Player");
+    GameObject* keeper = engine.findWithTag("GameManager");
+    if (!ball || !keeper) return;
+    f.distance = ball->transform().position().x;
+    f.bestDistance = std::max(f.bestDistance, f.distance);
+    f.level = std::max(f.level, keeper->getComponent<GameManager>()->lvl);
+    f.maxSpeed = std::max(f.maxSpeed, ball->getComponent<BallScript>()->speed);
+}
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(std::min<double>(v.size() - 1, std::floor(q * static_cast<double>(v.size()))))];
+}
+
+}  // namespace
+
+nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, float frameSeconds) {
+    AutoplayBot bot(engine);
+    RunFigures figures;
+    std::vector<double> costs;  // microseconds of logic and physics per frame
+    engine.loadScene("SampleScene");
+    engine.frame(frameSeconds);
+    long frames = 0;
+    const double start = engine.time.time;
+    // Frozen frames (start gate, game over) do not count as game time, so cap the loop as well.
+    const long maxFrames = static_cast<long>(gameSeconds / frameSeconds) * 4 + 1000;
+    while (engine.time.time - start < gameSeconds && frames < maxFrames) {
+        bot.act();
+        const auto t0 = std::chrono::steady_clock::now();
+        engine.frame(frameSeconds);
+        const auto t1 = std::chrono::steady_clock::now();
+        costs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        ++frames;
+        observe(engine, figures);
+    }
+    double sum = 0;
+    for (double c : costs) sum += c;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+
+    nlohmann::ordered_json out;
+    out["seconds"] = engine.time.time - start;
+    out["frames"] = frames;
+    out["runs"] = bot.runs();
+    out["finalDistance"] = figures.distance;
+    out["bestDistance"] = figures.bestDistance;
+    out["levelReached"] = figures.level;
+    out["maxSpeed"] = figures.maxSpeed;
+    out["frameMicros"] = {{"mean", costs.empty() ? 0 : sum / static_cast<double>(costs.size())},
+                          {"p99", percentile(costs, 0.99)},
+                          {"max", costs.empty() ? 0 : *std::max_element(costs.begin(), costs.end())}};
+    out["peakMemoryKiB"] = usage.ru_maxrss;
+    return out;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A player made of code, for soak runs and the autoplay benchmark. It only uses the pointer,
+// as a player does: it opens the start gate, draws a slope under the falling ball (a ramp when
+// the ball is low), and after a fall presses "Play again".
+
+#include "platform/Math.h"
+
+class Engine;
+class GameObject;
+
+class AutoplayBot {
+public:
+    explicit AutoplayBot(Engine& engine) : engine_(engine) {}
+
+    // Feeds this frame's pointer input; call before each frame.
+    void act();
+
+    int runs() const { return runs_; }  // runs started
+
+private:
+    void tap(Vec2 screen);
+    void draw(GameObject& ball);
+    void startStroke(Vec2 ballPos, Vec2 velocity);
+    Vec2 toScreen(Vec2 world) const;
+    Vec2 keepOffUi(Vec2 screen) const;
+
+    Engine& engine_;
+    bool held_ = false;
+    bool tapping_ = false;     // a tap goes down this frame and up the next
+    Vec2 strokePoint_;         // world point the pointer is at
+    float strokeSlope_ = 0;    // rise per unit of run
+    int strokeFrames_ = 0;
+    float supportedUntilX_ = -1e9f;  // the end of the last stroke
+    double supportedUntilTime_ = 0;  // game time the last stroke vanishes
+    int runs_ = 0;
+    bool wasPlaying_ = false;
+};
