@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     std::string scenario, screenshot, scene = "SampleScene", content, dataDir;
     int frames = 1;
     std::optional<unsigned> seed;
+    std::pair<int, int> size{1280, 720};
     bool autoplay = false;
     float seconds = 60;
     cli.add_flag("--headless", headless, "Run without window, sound or drawing");
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot, "Save the window as PNG after --frames frames, then quit");
     cli.add_option("--frames", frames, "Frames before the screenshot, or frames to run headless")->capture_default_str();
     cli.add_option("--seed", seed, "Seed of the random generator");
+    cli.add_option("--size", size, "Window size in screen coordinates: WIDTH HEIGHT")->capture_default_str();
     cli.add_flag("--autoplay", autoplay, "Let the built-in bot play (headless: print the benchmark figures)");
     cli.add_option("--seconds", seconds, "Game seconds the bot plays")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
     options.contentRoot = content.empty() ? defaultContent(argv[0]) : fs::path(content);
     options.dataFolder = dataDir.empty() ? defaultDataFolder() : fs::path(dataDir);
     options.seed = seed;
+    options.windowWidth = size.first;
+    options.windowHeight = size.second;
     try {
         App app(options, registerGameClasses);
         app.onSuspend = [&app] { saveProgress(app.engine()); };

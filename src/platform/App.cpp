@@ -18,6 +18,9 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
     physics_ = std::make_unique<PhysicsSystem>(*engine_);
     audio_ = std::make_unique<AudioSystem>(*engine_, options.headless);
     if (!options.headless) {
+        // The run is framed for a wide view (the ball sits left of the centre): phones play it
+        // in landscape.
+        SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
         RendererSettings settings;
         settings.width = options.windowWidth;
         settings.height = options.windowHeight;
@@ -31,7 +34,9 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
 
 App::~App() {
     engine_->hooks.afterFrame = nullptr;
-    // Scene objects go first: their components still reach the services while they end.
+    // The physics bridge lets go of the engine first; then the scene objects go while the
+    // other services (audio channels, the store) still exist.
+    physics_.reset();
     engine_.reset();
 }
 

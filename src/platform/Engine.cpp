@@ -311,8 +311,12 @@ void Engine::switchScene() {
         if (!o->parent_ && !o->keepAlive_) destroy(*o);
     removeDestroyed();
     activeScene_ = requestedScene_;
-    SceneLoader loader(*this, (contentRoot_ / "scenes" / (activeScene_ + ".json")).string());
-    loader.buildScene(activeScene_);
+    const std::string file = (contentRoot_ / "scenes" / (activeScene_ + ".json")).string();
+    // Parsed once per program: reloading the run scene only builds its objects.
+    auto it = scenes_.find(activeScene_);
+    if (it == scenes_.end()) it = scenes_.emplace(activeScene_, SceneLoader::readJsonFile(file)).first;
+    SceneLoader loader(*this, file);
+    loader.buildScene(activeScene_, it->second);
     loader.finish();
 }
 

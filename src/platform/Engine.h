@@ -4,6 +4,7 @@
 //   Start of new components, physics steps (FixedUpdate, step, contacts), Update,
 //   routines, audio and drawing, then deferred destruction and scene loading.
 
+#include "platform/Fields.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
@@ -116,6 +117,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
     std::map<std::string, std::unique_ptr<Template>> templates_;
+    std::map<std::string, Json> scenes_;  // parsed scene files, by name
     std::vector<Component*> pendingStart_;
     std::vector<RoutineSlot> routines_;
     std::vector<DelayedDestroy> delayed_;

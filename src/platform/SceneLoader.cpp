@@ -130,8 +130,7 @@ LoadContext SceneLoader::context(const std::string& where, const std::vector<Gam
     return ctx;
 }
 
-void SceneLoader::buildScene(const std::string& sceneName) {
-    Json doc = readJsonFile(file_);
+void SceneLoader::buildScene(const std::string& sceneName, const Json& doc) {
     LoadContext ctx = context("scene \"" + sceneName + "\"", &roots_);
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         ctx.fail("objects", "a scene file holds {\"objects\": [...]}");

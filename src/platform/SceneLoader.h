@@ -21,7 +21,7 @@ public:
     SceneLoader(const SceneLoader&) = delete;
     SceneLoader& operator=(const SceneLoader&) = delete;
 
-    void buildScene(const std::string& sceneName);
+    void buildScene(const std::string& sceneName, const Json& doc);
     GameObject& buildClone(const Template& t, GameObject* parent);
     // Resolves references, then runs the creation steps of every active new object.
     void finish();

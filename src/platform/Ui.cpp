@@ -74,14 +74,22 @@ void lastHitIn(GameObject& o, Vec2 point, GameObject*& hit, bool isRoot) {
 // ---- Canvas ----
 
 void Canvas::describe(Describe<Canvas>& d) {
-    d.field("referenceHeight", &Canvas::referenceHeight).field("sortingOrder", &Canvas::sortingOrder);
+    d.field("referenceHeight", &Canvas::referenceHeight)
+        .field("referenceWidth", &Canvas::referenceWidth)
+        .field("sortingOrder", &Canvas::sortingOrder);
 }
 
 float Canvas::scale() const {
-    return referenceHeight > 0 ? static_cast<float>(engine().screen.height) / referenceHeight : 1.0f;
+    const float w = static_cast<float>(engine().screen.width), h = static_cast<float>(engine().screen.height);
+    float s = referenceHeight > 0 ? h / referenceHeight : 1.0f;
+    if (referenceWidth > 0) s = std::min(s, w / referenceWidth);
+    return s;
 }
 
-Rect Canvas::rect() const { return {{0, 0}, {static_cast<float>(engine().screen.width) / scale(), referenceHeight}}; }
+Rect Canvas::rect() const {
+    const float s = scale();
+    return {{0, 0}, {static_cast<float>(engine().screen.width) / s, static_cast<float>(engine().screen.height) / s}};
+}
 
 Vec2 Canvas::screenToCanvas(Vec2 screen) const { return screen / scale(); }
 

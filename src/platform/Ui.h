@@ -2,8 +2,9 @@
 // The interface layer: a canvas that scales to any phone-shaped window, rectangles anchored
 // in it, images with a fill amount, text labels, buttons, sliders and text input.
 //
-// Canvas units: the canvas is referenceHeight units tall whatever the window; its width
-// follows the window's aspect. A UiRect sits at `anchor` (0..1 of its parent rectangle)
+// Canvas units: the canvas is referenceHeight units tall whatever the window, and its width
+// follows the window's aspect; with a referenceWidth, a narrow (portrait) window shrinks the
+// canvas so that it stays at least that wide. A UiRect sits at `anchor` (0..1 of its parent rectangle)
 // plus `offset` canvas units, with its `pivot` (0..1 of itself) on that point.
 
 #include "platform/Component.h"
@@ -23,6 +24,7 @@ struct Rect {
 class Canvas final : public Component {
 public:
     float referenceHeight = 1080;
+    float referenceWidth = 0;  // 0: the height alone sets the scale
     int sortingOrder = 0;  // higher canvases draw over lower ones
 
     static void describe(Describe<Canvas>& d);

@@ -93,6 +93,25 @@ TEST_F(UiTest, topRightElementStaysOnScreenInPortraitAndLandscape) {
     }
 }
 
+// With a reference width, a portrait window shrinks the canvas instead of squeezing it, so a
+// row of elements laid out for landscape does not overlap.
+TEST_F(UiTest, referenceWidthKeepsACanvasWideEnoughInPortrait) {
+    struct Case {
+        int width, height;
+        float scale;
+    } cases[] = {{2340, 1080, 1080.0f / 1920}, {1080, 2340, 1080.0f / 1600}, {1600, 1920, 1}};
+    for (Case s : cases) {
+        engine.screen = {s.width, s.height};
+        Canvas& canvas = makeCanvas("Canvas");
+        canvas.referenceWidth = 1600;
+        EXPECT_FLOAT_EQ(canvas.scale(), s.scale) << s.width;
+        EXPECT_GE(canvas.rect().max.x, 1600) << s.width;
+        EXPECT_GE(canvas.rect().max.y, 1920) << s.width;
+        engine.destroy(canvas.gameObject());
+        engine.frame(0.01f);
+    }
+}
+
 TEST_F(UiTest, centredElementFollowsItsPivot) {
     engine.screen = {1080, 2340};
     Canvas& canvas = makeCanvas("Canvas");
