@@ -1,11 +1,26 @@
 #include "GameClasses.h"
 
 #include "hud/DistanceIG.h"
+#include "hud/TextEnergy.h"
+#include "hud/YellowPower.h"
 #include "hud/SpeedIG.h"
 #include "hud/Trailball.h"
 #include "meta/Achievements.h"
 #include "meta/GameOver.h"
 #include "meta/Inventory.h"
+#include "pickups/Accelerateur.h"
+#include "pickups/Aimant.h"
+#include "pickups/Boost.h"
+#include "pickups/BoostOr.h"
+#include "pickups/Downer.h"
+#include "pickups/Energy.h"
+#include "pickups/Gold.h"
+#include "pickups/Ink.h"
+#include "pickups/InkFull.h"
+#include "pickups/Invincibility.h"
+#include "pickups/LeftBehind.h"
+#include "pickups/Shroom.h"
+#include "pickups/TriggerGold.h"
 #include "platform/PlatformClasses.h"
 #include "platform/Registry.h"
 #include "progress/DataController.h"
@@ -19,6 +34,8 @@
 #include "run/Line.h"
 #include "run/LineCreator.h"
 #include "run/PauseButton.h"
+#include "spawning/Pools.h"
+#include "spawning/Spawner.h"
 
 void registerGameClasses(Registry& r) {
     registerPlatformClasses(r);
@@ -39,8 +56,27 @@ void registerGameClasses(Registry& r) {
     r.add<MenuSwap>("MenuSwap");
     // progress
     r.add<DataController>("DataController");
+    // spawning
+    registerPools(r);
+    r.add<Spawner>("Spawner");
+    // pickups
+    r.add<Boost>("Boost");
+    r.add<BoostOr>("BoostOr");
+    r.add<Accelerateur>("Accelerateur");
+    r.add<Downer>("Downer");
+    r.add<Shroom>("Shroom");
+    r.add<Aimant>("Aimant");
+    r.add<Invincibility>("Invincibility");
+    r.add<Gold>("Gold");
+    r.add<Energy>("Energy");
+    r.add<Ink>("Ink");
+    r.add<InkFull>("InkFull");
+    r.add<TriggerGold>("TriggerGold");
+    r.add<LeftBehind>("LeftBehind");
     // hud
     r.add<DistanceIG>("DistanceIG");
+    r.add<TextEnergy>("TextEnergy");
+    r.add<YellowPower>("YellowPower");
     r.add<SpeedIG>("SpeedIG");
     r.add<Trailball>("Trailball");
     // meta

@@ -59,6 +59,7 @@ void ParticleSystem::describe(Describe<ParticleSystem>& d) {
         .field("shape", &ParticleSystem::shape)
         .field("loop", &ParticleSystem::loop)
         .field("duration", &ParticleSystem::duration)
+        .field("destroyWhenDone", &ParticleSystem::destroyWhenDone)
         .field("sortingOrder", &ParticleSystem::sortingOrder);
 }
 
@@ -104,4 +105,6 @@ void ParticleSystem::step(float dt) {
         for (; emitDebt_ >= 1; emitDebt_ -= 1) emit();
     }
     playing_ += dt;
+    if (destroyWhenDone && !loop && playing_ >= duration && particles_.empty() && !burstDue_)
+        engine().destroy(gameObject());
 }

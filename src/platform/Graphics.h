@@ -95,6 +95,7 @@ public:
     std::string shape = "circle";
     bool loop = true;
     float duration = 1;              // seconds of emission when not looping
+    bool destroyWhenDone = false;    // a one-shot effect removes its object once its last particle fades
     int sortingOrder = 5;
 
     static void describe(Describe<ParticleSystem>& d);

@@ -4,12 +4,16 @@
 #include "run/AutoplayBot.h"
 #include "run/BallScript.h"
 #include "run/GameManager.h"
+#include "spawning/Pools.h"
+#include "spawning/Spawner.h"
 
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,6 +23,10 @@ struct RunFigures {
     float bestDistance = 0;
     float level = 0;
     float maxSpeed = 0;
+    // Spawn tries and placements per kind: the finished runs', and the running one's so far.
+    std::map<std::string, std::pair<long, long>> spawnsDone;
+    const Spawner* spawner = nullptr;
+    std::vector<SpawnCount> spawnsNow;
 };
 
 void observe(Engine& engine, RunFigures& f) {
@@ -29,6 +37,33 @@ void observe(Engine& engine, RunFigures& f) {
     f.bestDistance = std::max(f.bestDistance, f.distance);
     f.level = std::max(f.level, keeper->getComponent<GameManager>()->lvl);
     f.maxSpeed = std::max(f.maxSpeed, ball->getComponent<BallScript>()->speed);
+    // A reload brings a new spawner; the old one's figures were copied in the frame before.
+    const auto* spawner = ball->getComponent<Spawner>();
+    if (spawner != f.spawner) {
+        for (const auto& c : f.spawnsNow) {
+            f.spawnsDone[c.kind].first += c.tries;
+            f.spawnsDone[c.kind].second += c.placed;
+        }
+        f.spawner = spawner;
+    }
+    if (spawner) f.spawnsNow = spawner->counts;
+}
+
+nlohmann::ordered_json spawnFigures(const RunFigures& f) {
+    auto totals = f.spawnsDone;
+    for (const auto& c : f.spawnsNow) {
+        totals[c.kind].first += c.tries;
+        totals[c.kind].second += c.placed;
+    }
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [kind, n] : totals) out[kind] = {{"tries", n.first}, {"placed", n.second}};
+    return out;
+}
+
+nlohmann::ordered_json poolSizes() {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    forEachPoolClass([&out]<class P>() { out[P::className] = P::current ? P::current->pooledObjects.size() : 0; });
+    return out;
 }
 
 double percentile(std::vector<double> v, double q) {
@@ -74,6 +109,8 @@ nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, float fram
     out["frameMicros"] = {{"mean", costs.empty() ? 0 : sum / static_cast<double>(costs.size())},
                           {"p99", percentile(costs, 0.99)},
                           {"max", costs.empty() ? 0 : *std::max_element(costs.begin(), costs.end())}};
+    out["spawns"] = spawnFigures(figures);
+    out["pooledObjects"] = poolSizes();
     out["peakMemoryKiB"] = usage.ru_maxrss;
     return out;
 }

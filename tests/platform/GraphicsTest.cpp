@@ -82,6 +82,23 @@ TEST_F(GraphicsTest, particlesBurstThenEmitForTheirDurationAndDie) {
     EXPECT_TRUE(ps.particles().empty());
 }
 
+// A one-shot effect cloned at every pickup must not pile up over a long run.
+TEST_F(GraphicsTest, oneShotEffectRemovesItselfOnlyAfterItsLastParticle) {
+    GameObject& o = engine.createObject("Puff");
+    auto& ps = o.addComponent<ParticleSystem>();
+    ps.burst = 4;
+    ps.emissionRate = 0;
+    ps.lifetime = 0.5f;
+    ps.loop = false;
+    ps.duration = 0;
+    ps.destroyWhenDone = true;
+    for (int i = 0; i < 20; ++i) engine.frame(1.0f / 60);
+    EXPECT_EQ(engine.find("Puff"), &o) << "particles still alive";
+    EXPECT_FALSE(ps.particles().empty());
+    for (int i = 0; i < 20; ++i) engine.frame(1.0f / 60);
+    EXPECT_EQ(engine.find("Puff"), nullptr);
+}
+
 TEST_F(GraphicsTest, loopingParticlesEmitByGameTimeInUpdate) {
     GameObject& o = engine.createObject("Smoke");
     auto& ps = o.addComponent<ParticleSystem>();

@@ -1,0 +1,40 @@
+#pragma once
+// The rules every spawned pickup applies to itself, and the few steps their effects share.
+// Free functions rather than a base class: each pickup picks the rules it follows.
+
+#include "platform/Fields.h"
+
+#include <string>
+#include <vector>
+
+class BallScript;
+class Collider;
+class Component;
+
+// Classes a pickup tolerates on another activable object overlapping it.
+inline const std::vector<std::string> kMovementExempt{"Energy", "Gold", "Ink"};
+inline const std::vector<std::string> kCollectibleExempt{"Vaisseau", "Moto", "Energy", "Fusee", "Gold", "Ink"};
+inline const std::vector<std::string> kInkFullExempt{"Energy", "Gold"};
+// An ink drop also keeps its place under a refill: of the two, the refill gives way.
+inline const std::vector<std::string> kInkExempt{"Vaisseau", "Moto", "Energy", "Fusee", "Gold", "Ink", "InkFull"};
+
+// Left-the-view rule: deactivates the object once its x is strictly left of two screen widths
+// behind the view's left edge, which returns a pooled clone to its pool.
+void leaveWhenBehindView(Component& self);
+
+// Overlap rule: two activable objects spawned on top of each other; this one gives way unless
+// the other carries one of the exempt classes.
+void leaveOnOverlap(Component& self, const Collider& other, const std::vector<std::string>& exempt);
+
+// Magnet pull: within the ball's aimantRange, moves straight towards the ball by at most
+// ball speed x speedFactor x frame time, never past it.
+void pullTowardsBall(Component& self, const GameObject& player, float speedFactor);
+
+// The ball of the run (tag "Player").
+BallScript& theBall(const Engine& engine);
+
+// Plays a named sound through the program's audio manager.
+void playSound(const Engine& engine, const std::string& name);
+
+// Clones a touch effect at the pickup's position and rotation; no template, no effect.
+void cloneEffect(Component& self, const Template* effect);

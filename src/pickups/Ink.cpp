@@ -1,0 +1,23 @@
+#include "pickups/Ink.h"
+
+#include "pickups/ActivableRules.h"
+#include "platform/Engine.h"
+#include "run/InkTank.h"
+
+void Ink::describe(Describe<Ink>& d) { d.field("amountToIncrease", &Ink::amountToIncrease); }
+
+void Ink::Start() { player = engine().findWithTag("Player"); }
+
+void Ink::Update() {
+    leaveWhenBehindView(*this);
+    pullTowardsBall(*this, *player, 1);
+}
+
+void Ink::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kInkExempt); }
+
+// A full gauge ignores the amount; the drop is used up all the same.
+void Ink::TriggerEffect() {
+    engine().findWithTag("InkTank")->getComponent<InkTank>()->IncreaseInk(amountToIncrease);
+    playSound(engine(), "Ink");
+    gameObject().setActive(false);
+}

@@ -1,0 +1,5 @@
+#include "pickups/LeftBehind.h"
+
+#include "pickups/ActivableRules.h"
+
+void LeftBehind::Update() { leaveWhenBehindView(*this); }

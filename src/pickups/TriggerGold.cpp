@@ -1,0 +1,17 @@
+#include "pickups/TriggerGold.h"
+
+#include "pickups/ActivableRules.h"
+#include "platform/Engine.h"
+#include "spawning/Spawner.h"
+
+void TriggerGold::describe(Describe<TriggerGold>&) {}
+
+void TriggerGold::Update() { leaveWhenBehindView(*this); }
+
+void TriggerGold::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kCollectibleExempt); }
+
+// A running event is not lengthened: the director only sees the flag set again.
+void TriggerGold::TriggerEffect() {
+    engine().findWithTag("Player")->getComponent<Spawner>()->eventTrigger = true;
+    gameObject().setActive(false);
+}

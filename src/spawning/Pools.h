@@ -1,0 +1,110 @@
+#pragma once
+// Object pools: one pool class per spawned kind, all of one pattern. A pool clones its kind's
+// template pooledAmount times at start and keeps the clones inactive; a clone is free exactly
+// while it is not active in the hierarchy, so an object returns to its pool by deactivating
+// itself. The list never shrinks and keeps creation order, so the earliest clones are reused
+// first.
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+
+#include <vector>
+
+class Registry;
+
+// Clones a template as the template itself places it: at its own position, rotation and
+// active state, at the scene root.
+GameObject& cloneAsIs(Engine& engine, const Template& t, bool active);
+
+// Kind describes one pool class: its registered name, the content name of its template field
+// and its constructor defaults.
+template <class Kind> class Pool final : public Component {
+public:
+    static constexpr const char* className = Kind::name;
+    // The pool users draw from; the last one created wins.
+    static inline Pool* current = nullptr;
+
+    const Template* prefab = nullptr;  // content field Kind::field
+    int pooledAmount = Kind::pooledAmount;
+    bool willgrow = Kind::willgrow;
+    std::vector<GameObject*> pooledObjects;  // every clone made, in creation order
+
+    static void describe(Describe<Pool>& d) {
+        d.field(Kind::field, &Pool::prefab).field("pooledAmount", &Pool::pooledAmount).field("willgrow", &Pool::willgrow);
+    }
+
+    // A pool gone with its scene is no pool to draw from.
+    ~Pool() override {
+        if (current == this) current = nullptr;
+    }
+    void Awake() override { current = this; }
+    void Start() override {
+        pooledObjects.clear();
+        for (int i = 0; i < pooledAmount; ++i) pooledObjects.push_back(&cloneAsIs(engine(), *prefab, false));
+    }
+
+    // A free clone, still inactive, or a new one when none is free and the pool may grow;
+    // nullptr otherwise. The caller places and activates it.
+    GameObject* GetPooledObject() {
+        for (GameObject* o : pooledObjects)
+            if (!o->activeInHierarchy()) return o;
+        if (!willgrow) return nullptr;
+        // A grown clone keeps the template's own active state; the caller activates it anyway.
+        pooledObjects.push_back(&cloneAsIs(engine(), *prefab, prefab->spec.value("active", true)));
+        return pooledObjects.back();
+    }
+};
+
+// The pool classes: class name, content name of the template field, pooledAmount default.
+#define INKROLL_POOLS(X)                          \
+    X(AccelerateurPooler, "accelerateur", 20)     \
+    X(AimantPooler, "boost", 20)                  \
+    X(BoostOrPooler, "boostOr", 20)               \
+    X(BoostPooler, "boost", 20)                   \
+    X(CanonPooler, "canon", 5)                    \
+    X(DownedPooler, "downer", 20)                 \
+    X(EnergyPooler, "energy", 20)                 \
+    X(EnnPooler, "enn", 20)                       \
+    X(EventGold1pooler, "boost", 20)              \
+    X(EventGold2Pooler, "boost", 20)              \
+    X(EventGoldPooler3, "boost", 20)              \
+    X(FuseePooler, "boost", 20)                   \
+    X(GoldPoolerScript, "gold", 20)               \
+    X(gold20Pooler, "gold", 20)                   \
+    X(gold50pooler, "gold", 20)                   \
+    X(gold99Pooler, "gold", 20)                   \
+    X(gold420Pooler, "gold", 20)                  \
+    X(GrosEnnPooler, "grosEnn", 5)                \
+    X(InkFullPooler, "inkFull", 20)               \
+    X(InkPooler, "ink", 20)                       \
+    X(InvincibilityPooler, "invincibility", 20)   \
+    X(MotoPooler, "boost", 20)                    \
+    X(MusicPooler, "music", 20)                   \
+    X(PortailPooler, "boost", 20)                 \
+    X(ProjectilePooler, "pro", 20)                \
+    X(ShroomPooler, "shroom", 20)                 \
+    X(TriggerGoldPooler, "boost", 20)             \
+    X(VaisseauPooler, "boost", 20)
+
+// Every pool may grow by default.
+#define INKROLL_POOL_KIND(Class, templateField, amount)     \
+    struct Class##Kind {                                    \
+        static constexpr const char* name = #Class;         \
+        static constexpr const char* field = templateField; \
+        static constexpr int pooledAmount = amount;         \
+        static constexpr bool willgrow = true;              \
+    };                                                      \
+    using Class = Pool<Class##Kind>;
+INKROLL_POOLS(INKROLL_POOL_KIND)
+#undef INKROLL_POOL_KIND
+
+// Calls f.template operator()<P>() for every pool class P, in the order above.
+template <class F> void forEachPoolClass(F&& f) {
+#define INKROLL_POOL_CALL(Class, templateField, amount) f.template operator()<Class>();
+    INKROLL_POOLS(INKROLL_POOL_CALL)
+#undef INKROLL_POOL_CALL
+}
+#undef INKROLL_POOLS
+
+// Registers the 28 pool classes under their class names.
+void registerPools(Registry& r);

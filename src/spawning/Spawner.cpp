@@ -1,0 +1,119 @@
+#include "spawning/Spawner.h"
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "run/BallScript.h"
+#include "run/GameManager.h"
+
+namespace {
+// Below this speed the loop only waits.
+constexpr float kMinSpeed = 300;
+constexpr float kEventSeconds = 11;
+}  // namespace
+
+void Spawner::describe(Describe<Spawner>& d) {
+    d.field("ball", &Spawner::ball)
+        .field("encre", &Spawner::encre)
+        .field("boost", &Spawner::boost)
+        .field("boostOr", &Spawner::boostOr)
+        .field("dedown", &Spawner::dedown)
+        .field("trigger", &Spawner::trigger)
+        .field("accelerateur", &Spawner::accelerateur)
+        .field("canon", &Spawner::canon)
+        .field("particle", &Spawner::particle)
+        .field("speedMultiplier", &Spawner::speedMultiplier)
+        .field("cam", &Spawner::cam)
+        .field("eventTrigger", &Spawner::eventTrigger);
+}
+
+Spawner::Spawner() {
+    for (const auto* rows : {&normalBatchRows(), &eventBatchRows()})
+        for (const SpawnRow& row : *rows) counts.push_back({row.kind});
+}
+
+void Spawner::Start() {
+    gm = engine().findWithTag("GameManager")->getComponent<GameManager>();
+    ballScript_ = ball->getComponent<BallScript>();
+    ballBody_ = ball->getComponent<Rigidbody2D>();
+    startRoutine(Spawn());
+}
+
+void Spawner::Update() {
+    if (eventTrigger) startRoutine(DestroyObject());
+}
+
+Routine Spawner::Spawn() {
+    for (;;) {
+        if (eventTrigger) {
+            if (speed() < kMinSpeed) {
+                co_await waitGameSeconds(waitSeconds(speed()));
+                continue;
+            }
+            runEventBatch();
+        }
+        if (!eventTrigger) {
+            if (speed() < kMinSpeed) {
+                co_await waitGameSeconds(waitSeconds(speed()));
+                continue;
+            }
+            runNormalBatch();
+        }
+        co_await waitGameSeconds(waitSeconds(speed()));
+    }
+}
+
+Routine Spawner::DestroyObject() {
+    co_await waitGameSeconds(kEventSeconds);
+    eventTrigger = false;
+}
+
+float Spawner::waitSeconds(float speed) { return 1.5f - speed / 7500.0f; }
+
+int Spawner::batchSize(float speed, int speedMultiplier, float lvl) {
+    return (nearest(speed / static_cast<float>(speedMultiplier)) + 1) * nearest(lvl / 10.0f + 5.0f);
+}
+
+bool Spawner::runNormalBatch() { return runBatch(normalBatchRows(), counts.data()); }
+
+bool Spawner::runEventBatch() { return runBatch(eventBatchRows(), counts.data() + normalBatchRows().size()); }
+
+bool Spawner::runBatch(const std::vector<SpawnRow>& rows, SpawnCount* rowCounts) {
+    const int n = batchSize(speed(), speedMultiplier, lvl());
+    for (int i = 0; i < n; ++i)
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (!spawnTry(rows[r], rowCounts[r])) return false;
+    return true;
+}
+
+bool Spawner::spawnTry(const SpawnRow& row, SpawnCount& count) {
+    ++count.tries;
+    const std::optional<Vec3> at = row.place(*this);
+    if (!at) return true;
+    const int r = draw(0, row.bound(*this));
+    const int k = row.threshold(*this);
+    if (row.test == OddsTest::below ? r >= k : r > k) return true;
+    if (row.gates && !row.gates(*this)) return true;
+    GameObject* o = row.take();
+    if (!o) return false;
+    o->transform().setPosition(*at);
+    o->transform().setRotation(0);
+    o->setActive(true);
+    ++count.placed;
+    return true;
+}
+
+Vec3 Spawner::ballPosition() const { return ball->transform().position(); }
+
+float Spawner::speed() const { return ballScript_->speed; }
+
+float Spawner::lvl() const { return gm->lvl; }
+
+Vec2 Spawner::velocity() const { return ballBody_->velocity; }
+
+int Spawner::draw(int a, int b) { return engine().random.draw(a, b); }
+
+bool Spawner::outsideView(Vec2 p) const {
+    return p.x > cam->viewportToWorld({1.3f, 0, 0}).x || p.y < cam->viewportToWorld({0, -0.5f, 0}).y ||
+           p.y > cam->viewportToWorld({0, 1.5f, 0}).y;
+}
