@@ -16,6 +16,7 @@ namespace {
 constexpr float kBallRadius = 24;
 constexpr float kLineLife = 9.5f;  // lines vanish after 10 s of game time
 constexpr int kStrokeFrames = 40;
+constexpr float kCatchHeight = 2600;  // below this a falling ball gets a slope under it
 
 // The screen centre of a UI element, for pressing its button.
 Vec2 screenCentre(GameObject& o) {
@@ -73,8 +74,11 @@ void AutoplayBot::startStroke(Vec2 p, Vec2 v) {
     // Aim a little ahead of the ball and under it, so it lands on the line's start.
     const float lead = 0.1f;
     strokePoint_ = {p.x + v.x * lead, p.y + std::min(v.y, 0.0f) * lead - kBallRadius - 12};
-    // Low: a ramp trades speed for height. High: a slope trades height for speed.
-    strokeSlope_ = p.y < 1800 ? 0.35f : (p.y > 7000 ? -0.7f : -0.3f);
+    // Low and fast: a short ramp throws the ball up. Slow or high: a slope trades height for
+    // speed, gentler near the ground.
+    const bool ramp = p.y < 1500 && v.x > 900;
+    strokeSlope_ = ramp ? 0.3f : (p.y > 7000 ? -0.7f : (p.y < 1500 ? -0.12f : -0.3f));
+    strokeLength_ = ramp ? 14 : kStrokeFrames;
     strokeFrames_ = 0;
     const Vec2 screen = toScreen(strokePoint_);
     const Vec2 kept = keepOffUi(screen);
@@ -99,7 +103,7 @@ void AutoplayBot::draw(GameObject& ball) {
         supportedUntilX_ = strokePoint_.x;
         supportedUntilTime_ = now + kLineLife;
         const Vec2 screen = toScreen(strokePoint_);
-        if (strokeFrames_ >= kStrokeFrames || !inkLeft || keepOffUi(screen).x != screen.x) {
+        if (strokeFrames_ >= strokeLength_ || !inkLeft || keepOffUi(screen).x != screen.x) {
             in.releaseAt(0);
             held_ = false;
         } else {
@@ -107,6 +111,10 @@ void AutoplayBot::draw(GameObject& ball) {
         }
         return;
     }
-    const bool supported = p.x + v.x * 0.25f < supportedUntilX_ && now < supportedUntilTime_;
-    if (!supported && inkLeft) startStroke(p, v);
+    // A ball that stalls or rolls back needs a new slope too.
+    const bool stalled = v.x < 150;
+    const bool supported = p.x + v.x * 0.25f < supportedUntilX_ && now < supportedUntilTime_ && !stalled;
+    // High up, a moving ball flies on its own: ink is saved for catching it lower down.
+    const bool flying = p.y > kCatchHeight && !stalled;
+    if (!supported && !flying && inkLeft) startStroke(p, v);
 }

@@ -30,6 +30,7 @@ private:
     Vec2 strokePoint_;         // world point the pointer is at
     float strokeSlope_ = 0;    // rise per unit of run
     int strokeFrames_ = 0;
+    int strokeLength_ = 0;     // frames this stroke lasts
     float supportedUntilX_ = -1e9f;  // the end of the last stroke
     double supportedUntilTime_ = 0;  // game time the last stroke vanishes
     int runs_ = 0;
