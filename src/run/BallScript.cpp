@@ -9,6 +9,7 @@
 #include "run/AudioManager.h"
 #include "run/EnergyTank.h"
 #include "run/GameManager.h"
+#include "spawning/Spawner.h"
 
 #include <cmath>
 #include <cstdio>
@@ -211,6 +212,8 @@ void BallScript::Power() {
     auto* tank = tankObject->getComponent<EnergyTank>();
     if (tank->fill() > 0.33f) {
         rb->addImpulse(speed > 1500 ? Vec2{20, 1600} : Vec2{60, 3300});
+        if (auto* spawner = getComponent<Spawner>(); spawner && spawner->particle)
+            engine().instantiate(*spawner->particle, transform().position());
         am->Play("Accelerateur");
         tank->DecreaseEnergy(1000);
     }
