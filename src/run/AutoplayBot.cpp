@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kBallRadius = 24;
 constexpr float kLineLife = 9.5f;  // lines vanish after 10 s of game time
-constexpr int kStrokeFrames = 40;
+constexpr int kStrokeFrames = 20;
 constexpr float kCatchHeight = 2600;  // below this a falling ball gets a slope under it
 
 // The screen centre of a UI element, for pressing its button.
@@ -96,8 +96,8 @@ void AutoplayBot::draw(GameObject& ball) {
     const bool inkLeft = ink && ink->activeInHierarchy() && !ink->getComponent<InkTank>()->IsEmpty();
 
     if (held_) {
-        // One point a frame: step fast enough that the line outruns the ball.
-        const float step = std::max(25.0f, std::fabs(v.x) * engine_.time.unscaledDeltaTime * 1.6f);
+        // One point a frame and ink is spent per frame: a quick swipe makes a long line cheaply.
+        const float step = std::max(60.0f, std::fabs(v.x) * engine_.time.unscaledDeltaTime * 2.5f);
         strokePoint_ += Vec2{step, step * strokeSlope_};
         ++strokeFrames_;
         supportedUntilX_ = strokePoint_.x;
