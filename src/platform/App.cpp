@@ -35,9 +35,11 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
 App::~App() {
     engine_->hooks.afterFrame = nullptr;
     // The physics bridge lets go of the engine first; then the scene objects go while the
-    // other services (audio channels, the store) still exist.
+    // other services (audio channels, the store) still exist, and the services before the engine.
     physics_.reset();
-    engine_.reset();
+    engine_->clear();
+    renders_.reset();
+    audio_.reset();
 }
 
 // Window coordinates (origin top-left) to drawable pixels with the origin bottom-left.

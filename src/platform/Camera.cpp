@@ -7,7 +7,8 @@ void Camera::describe(Describe<Camera>& d) {
 }
 
 Camera* Camera::main(const Engine& engine) {
-    GameObject* o = engine.findWithTag("MainCamera");
+    static const std::string kTag = "MainCamera";
+    GameObject* o = engine.findWithTag(kTag);
     return o ? o->getComponent<Camera>() : nullptr;
 }
 

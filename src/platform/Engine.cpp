@@ -6,7 +6,9 @@
 
 Engine::Engine(std::filesystem::path contentRoot) : contentRoot_(std::move(contentRoot)) {}
 
-Engine::~Engine() {
+Engine::~Engine() { clear(); }
+
+void Engine::clear() {
     // Routines reference their owners; end them before the objects go.
     routines_.clear();
     objects_.clear();
@@ -94,7 +96,9 @@ GameObject* Engine::find(const std::string& path) const {
 
 void Engine::onTagChanged(GameObject& object, const std::string& oldTag) {
     auto& list = byTag_[oldTag];
-    list.erase(std::remove(list.begin(), list.end(), &object), list.end());
+    // Listed once; a new object (a clone being built) sits at the end.
+    auto it = std::find(list.rbegin(), list.rend(), &object);
+    if (it != list.rend()) list.erase(std::next(it).base());
     byTag_[object.tag()].push_back(&object);
 }
 
@@ -204,7 +208,7 @@ void Engine::runRoutines() {
 
 // ---------------------------------------------------------------- frame
 
-void Engine::forEachLive(const std::function<void(Component&)>& fn) {
+template <class F> void Engine::forEachLive(F fn) {
     std::size_t count = objects_.size();
     for (std::size_t i = 0; i < count; ++i) {
         GameObject* o = objects_[i].get();
@@ -277,6 +281,7 @@ void Engine::endOfFrame() {
 
 void Engine::removeDestroyed() {
     anyDestroyed_ = false;
+    structureChanged();
     for (auto& r : routines_)
         if (r.owner->gameObject().destroyed_) r.cancelled = true;
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return s.cancelled; }),

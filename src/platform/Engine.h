@@ -27,6 +27,9 @@ class Engine {
 public:
     explicit Engine(std::filesystem::path contentRoot);
     ~Engine();
+    // Ends every routine and removes every object at once, kept-alive ones too; the program
+    // calls it while the services the components use still exist.
+    void clear();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -88,6 +91,10 @@ public:
     void onComponentAttached(GameObject& object, Component& c);
     void onTagChanged(GameObject& object, const std::string& oldTag);
     void enableComponent(Component& c, bool on);
+    // Changes whenever an object changes parent, a Rigidbody2D first wakes or destroyed objects
+    // go, so the physics bridge can keep each collider's body until then.
+    unsigned long structureVersion() const { return structureVersion_; }
+    void structureChanged() { ++structureVersion_; }
 
 private:
     friend class SceneLoader;
@@ -111,7 +118,7 @@ private:
     void switchScene();
     void awakeAndEnable(GameObject& object);
     void disableTree(GameObject& object);
-    void forEachLive(const std::function<void(Component&)>& fn);
+    template <class F> void forEachLive(F fn);
 
     std::filesystem::path contentRoot_;
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -128,6 +135,7 @@ private:
     std::string requestedScene_;
     bool sceneRequested_ = false;
     float accumulator_ = 0;
+    unsigned long structureVersion_ = 1;
 };
 
 template <class T> T* Engine::findObjectOfType() const {

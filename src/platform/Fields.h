@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -29,11 +30,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+struct ClonePlan;
+
 // A template object: a parsed object description that can be cloned any number of times.
 struct Template {
     std::string name;
     std::string file;
     Json spec;
+    // Made by the first clone, so later clones read no keys and build no messages (SceneLoader).
+    mutable std::shared_ptr<const ClonePlan> plan;
 };
 
 class Engine;
@@ -110,10 +115,8 @@ template <class T>
 template <class F>
 Describe<T>& Describe<T>::field(const char* name, F T::*member) {
     info_.fields.push_back({name,
-                            [member, name](T& obj, const Json& j, const LoadContext& ctx) {
-                                LoadContext inner = ctx;
-                                inner.where = ctx.where;
-                                FieldCodec<F>::read(j, obj.*member, inner, name);
+                            [member, field = std::string(name)](T& obj, const Json& j, const LoadContext& ctx) {
+                                FieldCodec<F>::read(j, obj.*member, ctx, field);
                             },
                             [member](const T& obj) { return FieldCodec<F>::write(obj.*member); }});
     return *this;

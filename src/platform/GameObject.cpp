@@ -114,6 +114,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    engine_->structureChanged();
     if (keepWorld) {
         transform_.setPosition(world);
         transform_.setRotation(rot);

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 // Position, rotation about the view axis (degrees) and scale, relative to the parent.
@@ -93,8 +95,14 @@ private:
 };
 
 template <class T> T* GameObject::getComponent() const {
-    for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (auto& c : components_) {
+        // A final class is exactly the dynamic type: comparing types is cheaper than a cast.
+        if constexpr (std::is_final_v<T>) {
+            if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        } else if (auto* t = dynamic_cast<T*>(c.get())) {
+            return t;
+        }
+    }
     return nullptr;
 }
 

@@ -63,6 +63,10 @@ struct ShapeRecord {
     explicit ShapeRecord(Collider& c) : collider(&c) {}
     Collider* collider;
     Rigidbody2D* owner = nullptr;  // whose body carries the shape; null: ownBody does
+    // The collider's attachedRigidbody as of the engine's structure version attachedAt: a record
+    // exists only for an active collider, whose Rigidbody2D, if any, has woken.
+    Rigidbody2D* attached = nullptr;
+    unsigned long attachedAt = 0;
     BodyId ownBody;
     ShapeId shape;
     Geometry geometry;
@@ -149,7 +153,11 @@ struct PhysicsSystem::Impl {
 
     void pushShape(ShapeRecord& r) {
         Collider& c = *r.collider;
-        Rigidbody2D* owner = c.attachedRigidbody();
+        if (r.attachedAt != engine.structureVersion()) {
+            r.attached = c.attachedRigidbody();
+            r.attachedAt = engine.structureVersion();
+        }
+        Rigidbody2D* owner = r.attached;
         // A shape whose body went with its Rigidbody2D, or that moved to another body, is remade.
         if (owner != r.owner || (r.shape != ShapeId{} && !world.contains(r.shape))) {
             dropShape(r);
@@ -356,6 +364,9 @@ void Rigidbody2D::describe(Describe<Rigidbody2D>& d) {
 }
 
 Vec2 Rigidbody2D::position() const { return transform().position().xy(); }
+
+// Colliders below an active object see their Rigidbody2D from its first activation on.
+void Rigidbody2D::Awake() { engine().structureChanged(); }
 
 void Rigidbody2D::OnEnable() {
     if (PhysicsSystem* p = engine().physics) p->add(*this);

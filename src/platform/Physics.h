@@ -26,6 +26,7 @@ public:
     void addImpulse(Vec2 impulse) { velocity += impulse / mass; }
     Vec2 position() const;  // the object's, which the body follows
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     ~Rigidbody2D() override;

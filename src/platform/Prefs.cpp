@@ -81,7 +81,21 @@ bool Prefs::has(const std::string& key) const { return values.count(key) != 0; }
 
 void Prefs::setString(const std::string& key, const std::string& value) {
     values[key] = value;
+    if (batches > 0) {
+        pending = true;
+        return;
+    }
     save();
+}
+
+Prefs::Batch::Batch(Prefs* prefs) : prefs_(prefs) {
+    if (prefs_) ++prefs_->batches;
+}
+
+Prefs::Batch::~Batch() {
+    if (!prefs_ || --prefs_->batches > 0 || !prefs_->pending) return;
+    prefs_->pending = false;
+    prefs_->save();
 }
 
 std::string Prefs::keepAside(const std::string& key) {

@@ -32,6 +32,20 @@ public:
 
     const std::filesystem::path& file() const { return storeFile; }
 
+    // Holds back the writes of a group of saves and writes the store once when the group ends,
+    // so the game pays for one flush to disk, and a kill leaves the store before or after the
+    // whole group.
+    class Batch {
+    public:
+        explicit Batch(Prefs* prefs);  // nullptr: no store, nothing to hold back
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Prefs* prefs_;
+    };
+
 private:
     enum class Failure { CreateFolder, WriteTemporary, Replace, SyncFolder, KeepAside, Count };
 
@@ -40,6 +54,8 @@ private:
     std::map<std::string, std::string> values;
     bool unreadableOnDisk = false;  // the file on disk is not ours to overwrite until kept aside
     std::bitset<static_cast<std::size_t>(Failure::Count)> reported;
+    int batches = 0;       // open Batch groups
+    bool pending = false;  // a write held back by them
 
     void load();
     void save();

@@ -10,7 +10,48 @@
 namespace {
 const std::set<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale", "components",
                                            "children", "template"};
+
+// Template instances inside a template merge specs: those keep the full path.
+bool plannable(const Json& spec) {
+    if (spec.contains("template")) return false;
+    if (!spec.contains("children")) return true;
+    for (const Json& c : spec["children"])
+        if (!plannable(c)) return false;
+    return true;
 }
+
+ClonePlan::Node planNode(const Engine& engine, const Json& spec, const std::string& file) {
+    ClonePlan::Node n;
+    LoadContext ctx;
+    ctx.file = file;
+    n.name = spec["name"].get<std::string>();
+    if (spec.contains("tag")) n.tag = spec["tag"].get<std::string>();
+    if (spec.contains("active")) n.active = spec["active"].get<bool>();
+    if (spec.contains("position")) FieldCodec<Vec3>::read(spec["position"], n.position.emplace(), ctx, "position");
+    if (spec.contains("rotation")) n.rotation = spec["rotation"].get<float>();
+    if (spec.contains("scale")) {
+        FieldCodec<Vec3>::read(spec["scale"], n.scale.emplace(), ctx, "scale");
+        if (spec["scale"].size() == 2) n.scale->z = 1;
+    }
+    if (spec.contains("components"))
+        for (const Json& entry : spec["components"]) {
+            ClonePlan::Part& p = n.parts.emplace_back();
+            const std::string cls = entry["class"].get<std::string>();
+            p.info = engine.registry.find(cls);
+            p.ctx.file = file;
+            p.ctx.where = "object \"" + n.name + "\", component " + cls;
+            p.ctx.relativeToRoot = true;
+            for (auto it = entry.begin(); it != entry.end(); ++it) {
+                if (it.key() == "class") continue;
+                if (it.key() == "enabled") p.enabled = it.value().get<bool>();
+                else p.fields.emplace_back(it.key(), &it.value());
+            }
+        }
+    if (spec.contains("children"))
+        for (const Json& c : spec["children"]) n.children.push_back(planNode(engine, c, file));
+    return n;
+}
+}  // namespace
 
 // ---- LoadContext ----
 
@@ -142,10 +183,39 @@ void SceneLoader::buildScene(const std::string& sceneName, const Json& doc) {
 GameObject& SceneLoader::buildClone(const Template& t, GameObject* parent) {
     instanceRoots_.push_back(std::make_unique<std::vector<GameObject*>>());
     auto* roots = instanceRoots_.back().get();
-    GameObject& root = buildObject(t.spec, parent, roots);
+    const bool planned = t.plan && t.plan->engine == &engine_;
+    GameObject& root = planned ? buildPlanned(t.plan->root, parent, roots) : buildObject(t.spec, parent, roots);
+    if (!planned && plannable(t.spec)) {
+        auto plan = std::make_shared<ClonePlan>();
+        plan->engine = &engine_;
+        plan->root = planNode(engine_, t.spec, file_);
+        t.plan = std::move(plan);
+    }
     roots->push_back(&root);
     roots_.push_back(&root);
     return root;
+}
+
+// The same steps as buildObject, in the same order, without the checks the plan's first clone made.
+GameObject& SceneLoader::buildPlanned(const ClonePlan::Node& node, GameObject* parent,
+                                      const std::vector<GameObject*>* roots) {
+    GameObject& o = engine_.createObject(node.name, parent);
+    if (node.tag) o.setTag(*node.tag);
+    if (node.active) o.active_ = *node.active;
+    Transform& t = o.transform();
+    if (node.position) t.localPosition = *node.position;
+    if (node.rotation) t.localRotation = *node.rotation;
+    if (node.scale) t.localScale = *node.scale;
+    for (const ClonePlan::Part& part : node.parts) {
+        Component& c = o.attach(part.info->create(), part.info);
+        part.ctx.engine = &engine_;
+        part.ctx.roots = roots;
+        part.ctx.deferred = &deferred_;
+        for (const auto& [key, value] : part.fields) part.info->readField(c, key, *value, part.ctx);
+        if (part.enabled) c.enabled_ = *part.enabled;
+    }
+    for (const ClonePlan::Node& child : node.children) buildPlanned(child, &o, roots);
+    return o;
 }
 
 GameObject& SceneLoader::buildInstance(const Json& spec, GameObject* parent, const std::vector<GameObject*>* outer) {

@@ -11,8 +11,33 @@
 
 #include "platform/Engine.h"
 
+#include <optional>
 #include <string>
 #include <vector>
+
+// A template's objects as ready steps. It is made from a spec that one full clone has already
+// checked, so it keeps the values of the object keys and only the field values to read.
+struct ClonePlan {
+    struct Part {
+        const ClassInfo* info = nullptr;
+        std::vector<std::pair<std::string, const Json*>> fields;  // in file order
+        std::optional<bool> enabled;
+        // Names the file and component for messages; each clone sets its roots and deferred list.
+        mutable LoadContext ctx;
+    };
+    struct Node {
+        std::string name;
+        std::optional<std::string> tag;
+        std::optional<bool> active;
+        std::optional<Vec3> position;
+        std::optional<float> rotation;
+        std::optional<Vec3> scale;
+        std::vector<Part> parts;
+        std::vector<Node> children;
+    };
+    const Engine* engine = nullptr;  // whose registry the class infos come from
+    Node root;
+};
 
 class SceneLoader {
 public:
@@ -30,6 +55,7 @@ public:
 
 private:
     GameObject& buildObject(const Json& spec, GameObject* parent, const std::vector<GameObject*>* roots);
+    GameObject& buildPlanned(const ClonePlan::Node& node, GameObject* parent, const std::vector<GameObject*>* roots);
     GameObject& buildInstance(const Json& spec, GameObject* parent, const std::vector<GameObject*>* outer);
     void applyComponents(GameObject& o, const Json& list, const std::vector<GameObject*>* roots, bool mayOverride);
     void applyTransform(GameObject& o, const Json& spec);

@@ -142,6 +142,7 @@ void DataController::SaveAchievementData() {
 }
 
 void DataController::SaveAll() {
+    Prefs::Batch once(engine().prefs);
     SaveGameData();
     SaveInventoryData();
     SaveAchievementData();

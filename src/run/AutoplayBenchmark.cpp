@@ -37,9 +37,12 @@ void observe(Engine& engine, RunFigures& f) {
     f.bestDistance = std::max(f.bestDistance, f.distance);
     f.level = std::max(f.level, keeper->getComponent<GameManager>()->lvl);
     f.maxSpeed = std::max(f.maxSpeed, ball->getComponent<BallScript>()->speed);
-    // A reload brings a new spawner; the old one's figures were copied in the frame before.
+    // A reload brings a new spawner, which may sit where the old one was: its tallies start
+    // again from zero. The old one's figures were copied in the frame before.
     const auto* spawner = ball->getComponent<Spawner>();
-    if (spawner != f.spawner) {
+    const bool restarted = spawner && !f.spawnsNow.empty() && spawner->counts.size() == f.spawnsNow.size() &&
+                           spawner->counts.front().tries < f.spawnsNow.front().tries;
+    if (spawner != f.spawner || restarted) {
         for (const auto& c : f.spawnsNow) {
             f.spawnsDone[c.kind].first += c.tries;
             f.spawnsDone[c.kind].second += c.placed;

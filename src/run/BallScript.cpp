@@ -4,6 +4,7 @@
 #include "meta/Inventory.h"
 #include "pickups/IActivableObject.h"
 #include "platform/Engine.h"
+#include "platform/Prefs.h"
 #include "powers/IPower.h"
 #include "progress/DataController.h"
 #include "run/AudioManager.h"
@@ -164,9 +165,12 @@ void BallScript::playMilestones(float x) {
 void BallScript::Death() {
     GameObject* keeper = engine().findWithTag("GameManager");
     auto* data = keeper->getComponent<DataController>();
-    data->SaveGameData();
-    data->SaveInventoryData();
-    data->SaveAchievementData();
+    {
+        Prefs::Batch once(engine().prefs);  // one flush to disk for the three records
+        data->SaveGameData();
+        data->SaveInventoryData();
+        data->SaveAchievementData();
+    }
     engine().findWithTag("GameOver")->getComponent<GameOver>()->Over();
     // After the save: the counter reaches the store with the next one.
     ++keeper->getComponent<GameManager>()->gameData.deaths;

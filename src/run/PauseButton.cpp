@@ -2,6 +2,7 @@
 
 #include "meta/Achievements.h"
 #include "platform/Engine.h"
+#include "platform/Prefs.h"
 #include "progress/DataController.h"
 #include "run/AudioManager.h"
 #include "run/BallScript.h"
@@ -62,6 +63,7 @@ void SceneScript::describe(Describe<SceneScript>& d) { d.method("GoToScene", &Sc
 void SceneScript::GoToScene(std::string sceneName) {
     engine().loadScene(sceneName);
     auto* data = engine().findWithTag("GameManager")->getComponent<DataController>();
+    Prefs::Batch once(engine().prefs);
     data->SaveGameData();
     data->SaveInventoryData();
     engine().time.timeScale = 1;

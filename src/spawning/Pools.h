@@ -24,13 +24,13 @@ public:
     // The pool users draw from; the last one created wins.
     static inline Pool* current = nullptr;
 
-    const Template* prefab = nullptr;  // content field Kind::field
+    const Template* original = nullptr;  // the template cloned; content field Kind::field
     int pooledAmount = Kind::pooledAmount;
     bool willgrow = Kind::willgrow;
     std::vector<GameObject*> pooledObjects;  // every clone made, in creation order
 
     static void describe(Describe<Pool>& d) {
-        d.field(Kind::field, &Pool::prefab).field("pooledAmount", &Pool::pooledAmount).field("willgrow", &Pool::willgrow);
+        d.field(Kind::field, &Pool::original).field("pooledAmount", &Pool::pooledAmount).field("willgrow", &Pool::willgrow);
     }
 
     // A pool gone with its scene is no pool to draw from.
@@ -40,7 +40,7 @@ public:
     void Awake() override { current = this; }
     void Start() override {
         pooledObjects.clear();
-        for (int i = 0; i < pooledAmount; ++i) pooledObjects.push_back(&cloneAsIs(engine(), *prefab, false));
+        for (int i = 0; i < pooledAmount; ++i) pooledObjects.push_back(&cloneAsIs(engine(), *original, false));
     }
 
     // A free clone, still inactive, or a new one when none is free and the pool may grow;
@@ -50,7 +50,7 @@ public:
             if (!o->activeInHierarchy()) return o;
         if (!willgrow) return nullptr;
         // A grown clone keeps the template's own active state; the caller activates it anyway.
-        pooledObjects.push_back(&cloneAsIs(engine(), *prefab, prefab->spec.value("active", true)));
+        pooledObjects.push_back(&cloneAsIs(engine(), *original, original->spec.value("active", true)));
         return pooledObjects.back();
     }
 };

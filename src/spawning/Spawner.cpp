@@ -80,10 +80,12 @@ bool Spawner::runEventBatch() { return runBatch(eventBatchRows(), counts.data() 
 
 bool Spawner::runBatch(const std::vector<SpawnRow>& rows, SpawnCount* rowCounts) {
     const int n = batchSize(speed(), speedMultiplier, lvl());
-    for (int i = 0; i < n; ++i)
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            if (!spawnTry(rows[r], rowCounts[r])) return false;
-    return true;
+    batchView_ = viewEdges();
+    bool whole = true;
+    for (int i = 0; i < n && whole; ++i)
+        for (std::size_t r = 0; r < rows.size() && whole; ++r) whole = spawnTry(rows[r], rowCounts[r]);
+    batchView_.reset();
+    return whole;
 }
 
 bool Spawner::spawnTry(const SpawnRow& row, SpawnCount& count) {
@@ -113,7 +115,12 @@ Vec2 Spawner::velocity() const { return ballBody_->velocity; }
 
 int Spawner::draw(int a, int b) { return engine().random.draw(a, b); }
 
+Spawner::ViewEdges Spawner::viewEdges() const {
+    return {cam->viewportToWorld({1.3f, 0, 0}).x, cam->viewportToWorld({0, -0.5f, 0}).y,
+            cam->viewportToWorld({0, 1.5f, 0}).y};
+}
+
 bool Spawner::outsideView(Vec2 p) const {
-    return p.x > cam->viewportToWorld({1.3f, 0, 0}).x || p.y < cam->viewportToWorld({0, -0.5f, 0}).y ||
-           p.y > cam->viewportToWorld({0, 1.5f, 0}).y;
+    const ViewEdges v = batchView_ ? *batchView_ : viewEdges();
+    return p.x > v.right || p.y < v.bottom || p.y > v.top;
 }

@@ -8,6 +8,7 @@
 #include "platform/Fields.h"
 #include "spawning/SpawnTable.h"
 
+#include <optional>
 #include <vector>
 
 class BallScript;
@@ -74,8 +75,14 @@ public:
     bool outsideView(Vec2 p) const;
 
 private:
+    // The view edges outsideView compares with; the camera stands still during a batch.
+    struct ViewEdges {
+        float right, bottom, top;
+    };
+    ViewEdges viewEdges() const;
     bool runBatch(const std::vector<SpawnRow>& rows, SpawnCount* rowCounts);
 
     BallScript* ballScript_ = nullptr;
     Rigidbody2D* ballBody_ = nullptr;
+    std::optional<ViewEdges> batchView_;  // set while a batch runs
 };

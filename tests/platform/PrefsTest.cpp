@@ -107,6 +107,26 @@ TEST_F(PrefsTest, keepsValuesAcrossInstances) {
     EXPECT_EQ(std::distance(fs::directory_iterator(store), fs::directory_iterator()), 1);
 }
 
+// A group of saves reaches the disk once, at its end, with every value of the group.
+TEST_F(PrefsTest, aBatchWritesTheStoreOnceWhenItEnds) {
+    Prefs prefs(folder);
+    prefs.setString("gameData", "old");
+    {
+        Prefs::Batch outer(&prefs);
+        prefs.setString("gameData", "new");
+        {
+            Prefs::Batch inner(&prefs);
+            prefs.setString("ballItemStates", "{}");
+        }
+        EXPECT_EQ(prefs.getString("gameData", ""), "new") << "reads see the held-back values";
+        EXPECT_EQ(Prefs(folder).getString("gameData", ""), "old") << "nothing on disk until the outer group ends";
+    }
+    Prefs again(folder);
+    EXPECT_EQ(again.getString("gameData", ""), "new");
+    EXPECT_EQ(again.getString("ballItemStates", ""), "{}");
+    Prefs::Batch none(nullptr);  // no store: nothing to do
+}
+
 TEST_F(PrefsTest, keepsAnUnreadableFileAsideAndSaysSoOnce) {
     const std::string unreadable[] = {
         "{\"gameData\":\"{\\\"gold\\\":3}\"",  // cut short

@@ -19,11 +19,11 @@ TEST(PoolsContent, everyPoolFillsWithItsKind) {
         auto* pool = holder->template getComponent<P>();
         ASSERT_NE(pool, nullptr) << P::className;
         EXPECT_EQ(P::current, pool);
-        ASSERT_NE(pool->prefab, nullptr) << P::className;
+        ASSERT_NE(pool->original, nullptr) << P::className;
         ASSERT_EQ(static_cast<int>(pool->pooledObjects.size()), pool->pooledAmount) << P::className;
         for (GameObject* clone : pool->pooledObjects) {
             EXPECT_FALSE(clone->activeSelf());
-            EXPECT_EQ(clone->name, pool->prefab->name);
+            EXPECT_EQ(clone->name, pool->original->name);
         }
     });
     EXPECT_EQ(seen, static_cast<int>(pools.children().size()));

@@ -15,7 +15,7 @@ protected:
 
     EnergyPooler& makePool(int amount, bool grow) {
         auto& pool = engine.createObject("Pool").addComponent<EnergyPooler>();
-        pool.prefab = &thing;
+        pool.original = &thing;
         pool.pooledAmount = amount;
         pool.willgrow = grow;
         engine.frame(1.0f / 60);  // Start fills it

@@ -62,7 +62,7 @@ protected:
         engine.random.seed(11);
         forEachPoolClass([&]<class P>() {
             auto& pool = engine.createObject(P::className).template addComponent<P>();
-            pool.prefab = &thing;
+            pool.original = &thing;
             pool.pooledAmount = 2;
         });
         GameObject& manager = engine.createObject("GameManager");
