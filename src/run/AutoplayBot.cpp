@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -25,6 +26,20 @@ Vec2 screenCentre(GameObject& o) {
 }
 
 }  // namespace
+
+// The nearest ink refill ahead of a point that a line from it could reach.
+std::optional<Vec2> AutoplayBot::inkAhead(Vec2 from) const {
+    std::optional<Vec2> best;
+    for (const auto& o : engine_.objects()) {
+        if (!o->activeInHierarchy() || o->tag() != "Activable" || !(o->getComponent("Ink") || o->getComponent("InkFull")))
+            continue;
+        const Vec2 at = o->transform().position().xy();
+        const float dx = at.x - from.x;
+        if (dx < 300 || dx > 2500 || std::fabs(at.y - from.y) > 0.8f * dx) continue;
+        if (!best || dx < best->x - from.x) best = at;
+    }
+    return best;
+}
 
 Vec2 AutoplayBot::toScreen(Vec2 world) const { return Camera::main(engine_)->worldToScreen(world); }
 
@@ -79,6 +94,8 @@ void AutoplayBot::startStroke(Vec2 p, Vec2 v) {
     const bool ramp = p.y < 1500 && v.x > 900;
     strokeSlope_ = ramp ? 0.3f : (p.y > 7000 ? -0.7f : (p.y < 1500 ? -0.12f : -0.3f));
     strokeLength_ = ramp ? 14 : kStrokeFrames;
+    // Ink ahead: slope the line so the ball rolls through it, as a player would.
+    if (auto ink = inkAhead(strokePoint_)) strokeSlope_ = std::clamp((ink->y - strokePoint_.y) / (ink->x - strokePoint_.x), -0.8f, 0.3f);
     strokeFrames_ = 0;
     const Vec2 screen = toScreen(strokePoint_);
     const Vec2 kept = keepOffUi(screen);

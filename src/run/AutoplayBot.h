@@ -5,6 +5,8 @@
 
 #include "platform/Math.h"
 
+#include <optional>
+
 class Engine;
 class GameObject;
 
@@ -22,6 +24,7 @@ private:
     void draw(GameObject& ball);
     void startStroke(Vec2 ballPos, Vec2 velocity);
     Vec2 toScreen(Vec2 world) const;
+    std::optional<Vec2> inkAhead(Vec2 from) const;
     Vec2 keepOffUi(Vec2 screen) const;
 
     Engine& engine_;
