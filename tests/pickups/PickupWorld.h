@@ -49,21 +49,9 @@ template <class C> void registerOnce(Registry& r, const std::string& name) {
     if (!r.find(name)) r.add<C>(name);
 }
 
+// The game's classes, plus the test power and stand-ins for the vehicles the overlap rule names.
 inline void registerPickupWorldClasses(Registry& r) {
     registerGameClasses(r);
-    registerOnce<Accelerateur>(r, "Accelerateur");
-    registerOnce<Aimant>(r, "Aimant");
-    registerOnce<Boost>(r, "Boost");
-    registerOnce<BoostOr>(r, "BoostOr");
-    registerOnce<Downer>(r, "Downer");
-    registerOnce<Energy>(r, "Energy");
-    registerOnce<Gold>(r, "Gold");
-    registerOnce<Ink>(r, "Ink");
-    registerOnce<InkFull>(r, "InkFull");
-    registerOnce<Invincibility>(r, "Invincibility");
-    registerOnce<Shroom>(r, "Shroom");
-    registerOnce<TextEnergy>(r, "TextEnergy");
-    registerOnce<YellowPower>(r, "YellowPower");
     r.add<TestPower>("TestPower");
     for (const char* vehicle : {"Vaisseau", "Moto", "Fusee"}) registerOnce<VehicleStandIn>(r, vehicle);
 }
