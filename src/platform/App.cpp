@@ -13,7 +13,7 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
     engine_ = std::make_unique<Engine>(options.contentRoot);
     registerClasses(engine_->registry);
     if (options.seed) engine_->random.seed(*options.seed);
-    prefs_ = std::make_unique<Prefs>(options.dataFolder);
+    prefs_ = std::make_unique<Prefs>(options.dataFolder, Prefs::Writes::Behind);
     engine_->prefs = prefs_.get();
     physics_ = std::make_unique<PhysicsSystem>(*engine_);
     audio_ = std::make_unique<AudioSystem>(*engine_, options.headless);
@@ -73,9 +73,7 @@ void App::handleEvents(bool& quit) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT: quit = true; break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            if (onSuspend) onSuspend();
-            break;
+        case SDL_APP_WILLENTERBACKGROUND: suspend(); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                 in.press(0, toScreen(e.button.windowID, e.button.x, e.button.y));
@@ -124,7 +122,13 @@ void App::runWindowed(const std::string& screenshot, int screenshotFrames) {
         }
         renderer_->endFrame();
     }
+    suspend();
+}
+
+// A phone may end a program in the background without a word: the saves must be on disk first.
+void App::suspend() {
     if (onSuspend) onSuspend();
+    prefs_->flush();
 }
 
 void App::screenshot(const std::string& path) {

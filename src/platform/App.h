@@ -51,6 +51,7 @@ public:
 
 private:
     void handleEvents(bool& quit);
+    void suspend();
     Vec2 toScreen(unsigned windowId, int windowX, int windowY) const;
 
     AppOptions options_;

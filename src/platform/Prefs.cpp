@@ -70,7 +70,43 @@ fs::path defaultDataFolder() {
     return "inkroll";
 }
 
-Prefs::Prefs(fs::path folder) : folder(std::move(folder)), storeFile(this->folder / "prefs.json") { load(); }
+Prefs::Prefs(fs::path folder, Writes writes) : folder(std::move(folder)), storeFile(this->folder / "prefs.json") {
+    load();
+    if (writes == Writes::Behind) writer = std::thread([this] { writeBehind(); });
+}
+
+Prefs::~Prefs() {
+    if (!writer.joinable()) return;
+    {
+        std::lock_guard lock(writerMutex);
+        stopping = true;
+    }
+    writerWake.notify_one();
+    writer.join();
+}
+
+void Prefs::flush() {
+    std::unique_lock lock(writerMutex);
+    writerIdle.wait(lock, [this] { return !nextText && !writing; });
+}
+
+// The worker of Writes::Behind. Texts set while it writes replace one another: only the newest
+// whole store is worth writing. It finishes what is left before it stops.
+void Prefs::writeBehind() {
+    std::unique_lock lock(writerMutex);
+    for (;;) {
+        writerWake.wait(lock, [this] { return nextText || stopping; });
+        if (!nextText) return;
+        const std::string text = std::move(*nextText);
+        nextText.reset();
+        writing = true;
+        lock.unlock();
+        writeToDisk(text);
+        lock.lock();
+        writing = false;
+        writerIdle.notify_all();
+    }
+}
 
 std::string Prefs::getString(const std::string& key, const std::string& fallback) const {
     const auto found = values.find(key);
@@ -122,13 +158,21 @@ void Prefs::load() {
 }
 
 void Prefs::save() {
+    std::string text = nlohmann::json(values).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (!writer.joinable()) return writeToDisk(text);
+    {
+        std::lock_guard lock(writerMutex);
+        nextText = std::move(text);
+    }
+    writerWake.notify_one();
+}
+
+void Prefs::writeToDisk(const std::string& text) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return report(Failure::CreateFolder, "cannot create " + folder.string() + ": " + ec.message());
     if (unreadableOnDisk && !keepUnreadableAside()) return;
 
-    const std::string text =
-        nlohmann::json(values).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     fs::path temporary = storeFile;
     temporary += ".tmp";
     if (const int error = writeDurably(temporary, text)) {

@@ -3,9 +3,13 @@
 // player (docs/store.md). A kill or a power cut during a write leaves the old or the new file.
 
 #include <bitset>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 // The folder of the store when the game is not given --data-dir: $XDG_DATA_HOME/inkroll when
 // XDG_DATA_HOME is an absolute path, else $HOME/.local/share/inkroll, else inkroll in the
@@ -14,16 +18,27 @@ std::filesystem::path defaultDataFolder();
 
 class Prefs {
 public:
+    // When a write reaches the disk. Now: before setString returns. Behind: a worker thread
+    // writes the newest state of the store while the game goes on, so a flush to disk never
+    // stalls a frame; flush() and the destructor wait for it.
+    enum class Writes { Now, Behind };
+
     // Reads folder/prefs.json if it exists. A file that cannot be read is left untouched until
     // the first write, which first moves it aside (prefs.json.corrupt-YYYYMMDD-HHMMSS).
-    explicit Prefs(std::filesystem::path folder);
+    explicit Prefs(std::filesystem::path folder, Writes writes = Writes::Now);
+    ~Prefs();  // waits for the writes still behind
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
 
     std::string getString(const std::string& key, const std::string& fallback) const;
     bool has(const std::string& key) const;
 
-    // Stores the value and writes the whole store to disk before returning. Failures are
-    // reported on stderr, once per kind, and the value stays in memory.
+    // Stores the value and writes the whole store to disk (see Writes). Failures are reported
+    // on stderr, once per kind, and the value stays in memory.
     void setString(const std::string& key, const std::string& value);
+
+    // Returns once everything set so far is on disk (at once with Writes::Now).
+    void flush();
 
     // For a value the game cannot read and is about to replace: copies it to a free key beside
     // it, key.corrupt-YYYYMMDD-HHMMSS (local time; -1, -2, ... when taken), writes the store and
@@ -57,8 +72,19 @@ private:
     int batches = 0;       // open Batch groups
     bool pending = false;  // a write held back by them
 
+    // Writes::Behind: the text the worker writes next, and whether it is writing one now. The
+    // worker alone touches the disk and the fields above that only writing uses.
+    std::mutex writerMutex;
+    std::condition_variable writerWake, writerIdle;
+    std::optional<std::string> nextText;
+    bool writing = false;
+    bool stopping = false;
+    std::thread writer;
+
     void load();
     void save();
+    void writeToDisk(const std::string& text);
+    void writeBehind();
     bool keepUnreadableAside();
     void report(Failure kind, const std::string& what);
 };

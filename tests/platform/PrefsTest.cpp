@@ -107,6 +107,24 @@ TEST_F(PrefsTest, keepsValuesAcrossInstances) {
     EXPECT_EQ(std::distance(fs::directory_iterator(store), fs::directory_iterator()), 1);
 }
 
+// The game's store writes on a worker: reads never wait, and flush() or the end of the store
+// leaves the newest values on disk.
+TEST_F(PrefsTest, writesBehindAndFlushesOnDemandAndAtTheEnd) {
+    {
+        Prefs prefs(folder, Prefs::Writes::Behind);
+        for (int i = 0; i < 200; ++i) prefs.setString("gameData", std::to_string(i));
+        EXPECT_EQ(prefs.getString("gameData", ""), "199");
+        prefs.flush();
+        EXPECT_EQ(Prefs(folder).getString("gameData", ""), "199");
+        prefs.setString("gameData", "last");
+        prefs.setString("playerName", "Ada");
+    }
+    const Prefs again(folder);
+    EXPECT_EQ(again.getString("gameData", ""), "last");
+    EXPECT_EQ(again.getString("playerName", ""), "Ada");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary left";
+}
+
 // A group of saves reaches the disk once, at its end, with every value of the group.
 TEST_F(PrefsTest, aBatchWritesTheStoreOnceWhenItEnds) {
     Prefs prefs(folder);

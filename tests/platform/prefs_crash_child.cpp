@@ -1,5 +1,5 @@
-// Helper of the store's crash test: saves ever-growing game records until it is killed, and
-// prints the number of each record once its save has returned.
+// Helper of the store's crash test: saves ever-growing game records until it is killed, as the
+// game does (the store writes behind), and prints the number of each record once it is on disk.
 // Usage: prefs_crash_child FOLDER
 
 #include "platform/Prefs.h"
@@ -23,12 +23,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: prefs_crash_child FOLDER\n");
         return 2;
     }
-    Prefs prefs(argv[1]);
+    Prefs prefs(argv[1], Prefs::Writes::Behind);
     // Go on from the record the last run left, so the test sees the numbers grow across kills.
     int n = parseGameData(prefs.getString("gameData", "0")).value_or(GameData{}).gold;
     for (;;) {
         ++n;
         prefs.setString("gameData", toJson(crashRecord(n)));
+        prefs.flush();
         std::printf("%d\n", n);
         std::fflush(stdout);
     }
