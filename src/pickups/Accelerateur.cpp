@@ -7,7 +7,7 @@ void Accelerateur::describe(Describe<Accelerateur>& d) { d.field("particle", &Ac
 
 void Accelerateur::Start() { player = &theBall(engine()); }
 
-void Accelerateur::Update() { leaveWhenBehindView(*this); }
+void Accelerateur::Update() { leaveWhenLeftBehind(*this); }
 
 void Accelerateur::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kMovementExempt); }
 

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 
-void leaveWhenBehindView(Component& self) {
-    const float limit = Camera::main(self.engine())->viewportToWorld({-2, 0, 0}).x;
-    if (self.transform().position().x < limit) self.gameObject().setActive(false);
+void leaveWhenLeftBehind(Component& self) {
+    const Camera& camera = *Camera::main(self.engine());
+    const Vec3 at = self.transform().position();
+    const bool behind = at.x < camera.viewportToWorld({-2, 0, 0}).x;
+    const bool above = at.y > camera.viewportToWorld({0, 1, 0}).y + kLeftAbove;
+    if (behind || above) self.gameObject().setActive(false);
 }
 
 void leaveOnOverlap(Component& self, const Collider& other, const std::vector<std::string>& exempt) {

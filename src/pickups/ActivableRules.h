@@ -19,8 +19,12 @@ inline const std::vector<std::string> kInkFullExempt{"Energy", "Gold"};
 inline const std::vector<std::string> kInkExempt{"Vaisseau", "Moto", "Energy", "Fusee", "Gold", "Ink", "InkFull"};
 
 // Left-the-view rule: deactivates the object once its x is strictly left of two screen widths
-// behind the view's left edge, which returns a pooled clone to its pool.
-void leaveWhenBehindView(Component& self);
+// behind the view's left edge, which returns a pooled clone to its pool. A ball falling straight
+// down leaves objects behind above it, which that test never catches and which would pile up in
+// ever-growing pools: an object also leaves once it is strictly more than kLeftAbove above the
+// view's top edge, farther than the spawn director places anything.
+void leaveWhenLeftBehind(Component& self);
+inline constexpr float kLeftAbove = 4000;
 
 // Overlap rule: two activable objects spawned on top of each other; this one gives way unless
 // the other carries one of the exempt classes.

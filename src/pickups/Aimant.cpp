@@ -5,7 +5,7 @@
 
 void Aimant::describe(Describe<Aimant>&) {}
 
-void Aimant::Update() { leaveWhenBehindView(*this); }
+void Aimant::Update() { leaveWhenLeftBehind(*this); }
 
 void Aimant::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kCollectibleExempt); }
 

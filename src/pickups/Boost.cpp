@@ -5,7 +5,7 @@
 
 void Boost::describe(Describe<Boost>& d) { d.field("particle", &Boost::particle); }
 
-void Boost::Update() { leaveWhenBehindView(*this); }
+void Boost::Update() { leaveWhenLeftBehind(*this); }
 
 void Boost::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kMovementExempt); }
 

@@ -7,7 +7,7 @@
 
 void BoostOr::describe(Describe<BoostOr>& d) { d.field("particle", &BoostOr::particle); }
 
-void BoostOr::Update() { leaveWhenBehindView(*this); }
+void BoostOr::Update() { leaveWhenLeftBehind(*this); }
 
 void BoostOr::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kMovementExempt); }
 

@@ -5,7 +5,7 @@
 
 void Downer::describe(Describe<Downer>& d) { d.field("particle", &Downer::particle); }
 
-void Downer::Update() { leaveWhenBehindView(*this); }
+void Downer::Update() { leaveWhenLeftBehind(*this); }
 
 void Downer::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kMovementExempt); }
 

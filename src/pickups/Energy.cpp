@@ -9,7 +9,7 @@ void Energy::describe(Describe<Energy>& d) { d.field("amountToIncrease", &Energy
 void Energy::Start() { player = engine().findWithTag("Player"); }
 
 void Energy::Update() {
-    leaveWhenBehindView(*this);
+    leaveWhenLeftBehind(*this);
     pullTowardsBall(*this, *player, 1);
 }
 

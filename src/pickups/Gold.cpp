@@ -13,7 +13,7 @@ void Gold::Start() {
 
 // The pull runs even when the piece has just left the view: a pooled clone is parked anyway.
 void Gold::Update() {
-    leaveWhenBehindView(*this);
+    leaveWhenLeftBehind(*this);
     pullTowardsBall(*this, *player, 1.001f);
 }
 

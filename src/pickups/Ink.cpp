@@ -9,7 +9,7 @@ void Ink::describe(Describe<Ink>& d) { d.field("amountToIncrease", &Ink::amountT
 void Ink::Start() { player = engine().findWithTag("Player"); }
 
 void Ink::Update() {
-    leaveWhenBehindView(*this);
+    leaveWhenLeftBehind(*this);
     pullTowardsBall(*this, *player, 1);
 }
 

@@ -12,7 +12,7 @@ void InkFull::Start() {
     if (isTouched) gameObject().setActive(false);
 }
 
-void InkFull::Update() { leaveWhenBehindView(*this); }
+void InkFull::Update() { leaveWhenLeftBehind(*this); }
 
 void InkFull::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kInkFullExempt); }
 

@@ -5,7 +5,7 @@
 
 void Invincibility::describe(Describe<Invincibility>& d) { d.field("mat", &Invincibility::mat); }
 
-void Invincibility::Update() { leaveWhenBehindView(*this); }
+void Invincibility::Update() { leaveWhenLeftBehind(*this); }
 
 void Invincibility::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kMovementExempt); }
 

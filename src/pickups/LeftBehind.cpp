@@ -2,4 +2,4 @@
 
 #include "pickups/ActivableRules.h"
 
-void LeftBehind::Update() { leaveWhenBehindView(*this); }
+void LeftBehind::Update() { leaveWhenLeftBehind(*this); }

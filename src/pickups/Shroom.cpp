@@ -5,7 +5,7 @@
 
 void Shroom::describe(Describe<Shroom>& d) { d.field("particle", &Shroom::particle); }
 
-void Shroom::Update() { leaveWhenBehindView(*this); }
+void Shroom::Update() { leaveWhenLeftBehind(*this); }
 
 void Shroom::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kMovementExempt); }
 

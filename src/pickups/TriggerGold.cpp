@@ -6,7 +6,7 @@
 
 void TriggerGold::describe(Describe<TriggerGold>&) {}
 
-void TriggerGold::Update() { leaveWhenBehindView(*this); }
+void TriggerGold::Update() { leaveWhenLeftBehind(*this); }
 
 void TriggerGold::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kCollectibleExempt); }
 

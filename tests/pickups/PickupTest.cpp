@@ -3,7 +3,9 @@
 #include "PickupWorld.h"
 
 #include "meta/Achievements.h"
+#include "pickups/ActivableRules.h"
 #include "pickups/IActivableObject.h"
+#include "platform/Camera.h"
 #include "run/EnergyTank.h"
 #include "run/GameManager.h"
 #include "run/InkTank.h"
@@ -155,6 +157,23 @@ TEST_F(Pickups, leaveOnlyWhenStrictlyLeftOfTwoScreensBehindTheView) {
     object("Main Camera").transform().setPosition(Vec2{200, 1000});
     frames(1);
     EXPECT_FALSE(boost.activeSelf());
+}
+
+// A ball falling straight down leaves pickups above it; they leave too, but only well beyond
+// the highest point the spawn director uses (2000 above the ball, which the view contains).
+TEST_F(Pickups, leaveWhenFarAboveTheView) {
+    const float top = Camera::main(engine())->viewportToWorld({0, 1, 0}).y;
+    const float line = top + kLeftAbove;
+    const float justAbove = std::nextafter(line, std::numeric_limits<float>::infinity());
+    for (const char* name : kPickups) {
+        GameObject& on = spawn(name, {0, line});
+        GameObject& above = spawn(name, {0, justAbove});
+        GameObject& highestSpawn = spawn(name, {0, top + 2000});
+        frames(1);
+        EXPECT_TRUE(on.activeSelf()) << name << " exactly on the line";
+        EXPECT_FALSE(above.activeSelf()) << name << " just above the line";
+        EXPECT_TRUE(highestSpawn.activeSelf()) << name;
+    }
 }
 
 TEST_F(Pickups, movementEffects) {
