@@ -27,9 +27,13 @@ struct RunFigures {
     std::map<std::string, std::pair<long, long>> spawnsDone;
     const Spawner* spawner = nullptr;
     std::vector<SpawnCount> spawnsNow;
+    std::size_t peakActiveObjects = 0;
 };
 
 void observe(Engine& engine, RunFigures& f) {
+    const auto& objects = engine.objects();
+    const auto active = std::count_if(objects.begin(), objects.end(), [](const auto& o) { return o->activeInHierarchy(); });
+    f.peakActiveObjects = std::max(f.peakActiveObjects, static_cast<std::size_t>(active));
     GameObject* ball = engine.findWithTag("Player");
     GameObject* keeper = engine.findWithTag("GameManager");
     if (!ball || !keeper) return;
@@ -75,6 +79,17 @@ double percentile(std::vector<double> v, double q) {
     return v[static_cast<std::size_t>(std::min<double>(v.size() - 1, std::floor(q * static_cast<double>(v.size()))))];
 }
 
+// The longest and the mean run, in game seconds; the last run ends with the benchmark.
+nlohmann::ordered_json runLengths(const std::vector<double>& starts, double end) {
+    double longest = 0, sum = 0;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const double length = (i + 1 < starts.size() ? starts[i + 1] : end) - starts[i];
+        longest = std::max(longest, length);
+        sum += length;
+    }
+    return {{"longest", longest}, {"mean", starts.empty() ? 0 : sum / static_cast<double>(starts.size())}};
+}
+
 }  // namespace
 
 nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, float frameSeconds) {
@@ -85,10 +100,12 @@ nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, float fram
     engine.frame(frameSeconds);
     long frames = 0;
     const double start = engine.time.time;
+    std::vector<double> runStarts;  // game time at which each run began
     // Frozen frames (start gate, game over) do not count as game time, so cap the loop as well.
     const long maxFrames = static_cast<long>(gameSeconds / frameSeconds) * 4 + 1000;
     while (engine.time.time - start < gameSeconds && frames < maxFrames) {
         bot.act();
+        if (bot.runs() > static_cast<int>(runStarts.size())) runStarts.push_back(engine.time.time);
         const auto t0 = std::chrono::steady_clock::now();
         engine.frame(frameSeconds);
         const auto t1 = std::chrono::steady_clock::now();
@@ -105,6 +122,7 @@ nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, float fram
     out["seconds"] = engine.time.time - start;
     out["frames"] = frames;
     out["runs"] = bot.runs();
+    out["runSeconds"] = runLengths(runStarts, engine.time.time);
     out["finalDistance"] = figures.distance;
     out["bestDistance"] = figures.bestDistance;
     out["levelReached"] = figures.level;
@@ -114,6 +132,7 @@ nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, float fram
                           {"max", costs.empty() ? 0 : *std::max_element(costs.begin(), costs.end())}};
     out["spawns"] = spawnFigures(figures);
     out["pooledObjects"] = poolSizes();
+    out["peakActiveObjects"] = figures.peakActiveObjects;
     out["peakMemoryKiB"] = usage.ru_maxrss;
     return out;
 }

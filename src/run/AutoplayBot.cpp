@@ -27,16 +27,30 @@ Vec2 screenCentre(GameObject& o) {
 
 }  // namespace
 
-// The nearest ink refill ahead of a point that a line from it could reach.
-std::optional<Vec2> AutoplayBot::inkAhead(Vec2 from) const {
+// The pickup on screen ahead of a point that a line from it with a slope in [lowest, highest]
+// runs through, and that helps the run most: the boosts give the height and speed that
+// drawing cannot, ink refills matter once the gauge runs low; nearer is better.
+std::optional<Vec2> AutoplayBot::pickupAhead(Vec2 from, float lowest, float highest, bool inkLow) const {
+    struct Wanted {
+        const char* kind;
+        bool ink;
+    };
+    static constexpr Wanted kWanted[] = {{"Boost", false}, {"BoostOr", false}, {"Accelerateur", false}, {"Ink", true}, {"InkFull", true}};
     std::optional<Vec2> best;
+    float bestCost = 0;
     for (const auto& o : engine_.objects()) {
-        if (!o->activeInHierarchy() || o->tag() != "Activable" || !(o->getComponent("Ink") || o->getComponent("InkFull")))
-            continue;
+        if (!o->activeInHierarchy() || o->tag() != "Activable") continue;
+        const auto* wanted = std::find_if(std::begin(kWanted), std::end(kWanted), [&](const Wanted& w) { return o->getComponent(w.kind); });
+        if (wanted == std::end(kWanted)) continue;
         const Vec2 at = o->transform().position().xy();
         const float dx = at.x - from.x;
-        if (dx < 300 || dx > 2500 || std::fabs(at.y - from.y) > 0.8f * dx) continue;
-        if (!best || dx < best->x - from.x) best = at;
+        if (dx < 150) continue;
+        const float slope = (at.y - from.y) / dx;
+        if (slope < lowest || slope > highest) continue;
+        const Vec2 screen = toScreen(at);
+        if (keepOffUi(screen) != screen) continue;  // a player aims at what is on screen
+        const float cost = wanted->ink == inkLow ? dx : 3 * dx;
+        if (!best || cost < bestCost) best = at, bestCost = cost;
     }
     return best;
 }
@@ -86,16 +100,19 @@ void AutoplayBot::act() {
 }
 
 void AutoplayBot::startStroke(Vec2 p, Vec2 v) {
-    // Aim a little ahead of the ball and under it, so it lands on the line's start.
-    const float lead = 0.1f;
-    strokePoint_ = {p.x + v.x * lead, p.y + std::min(v.y, 0.0f) * lead - kBallRadius - 12};
+    strokePoint_ = strokeStart(p, v);
     // Low and fast: a short ramp throws the ball up. Slow or high: a slope trades height for
     // speed, gentler near the ground.
     const bool ramp = p.y < 1500 && v.x > 900;
     strokeSlope_ = ramp ? 0.3f : (p.y > 7000 ? -0.7f : (p.y < 1500 ? -0.12f : -0.3f));
+    // A steep fall keeps its speed on a steep line; a gentle one would stop it dead.
+    if (v.y < -1000 && !ramp) strokeSlope_ = std::min(strokeSlope_, -0.6f);
     strokeLength_ = ramp ? 14 : kStrokeFrames;
-    // Ink ahead: slope the line so the ball rolls through it, as a player would.
-    if (auto ink = inkAhead(strokePoint_)) strokeSlope_ = std::clamp((ink->y - strokePoint_.y) / (ink->x - strokePoint_.x), -0.8f, 0.3f);
+    // A pickup ahead: slope the line so the ball rolls through it, as a player would.
+    if (auto target = pickupAhead(strokePoint_, -0.8f, steepestUp(v), inkLow())) {
+        strokeSlope_ = (target->y - strokePoint_.y) / (target->x - strokePoint_.x);
+        aimedAt_ = *target;
+    }
     strokeFrames_ = 0;
     const Vec2 screen = toScreen(strokePoint_);
     const Vec2 kept = keepOffUi(screen);
@@ -133,5 +150,28 @@ void AutoplayBot::draw(GameObject& ball) {
     const bool supported = p.x + v.x * 0.25f < supportedUntilX_ && now < supportedUntilTime_ && !stalled;
     // High up, a moving ball flies on its own: ink is saved for catching it lower down.
     const bool flying = p.y > kCatchHeight && !stalled;
-    if (!supported && !flying && inkLeft) startStroke(p, v);
+    if (!inkLeft) return;
+    if (!supported && !flying) return startStroke(p, v);
+    // A new pickup in reach is worth a new line even under a ball that needs none.
+    const Vec2 from = strokeStart(p, v);
+    const auto target = pickupAhead(from, -0.8f, steepestUp(v), inkLow());
+    if (target && target != aimedAt_) startStroke(p, v);
+}
+
+bool AutoplayBot::inkLow() const {
+    auto* ink = engine_.findWithTag("InkTank");
+    return ink && ink->getComponent<InkTank>()->fill() < 0.5f;
+}
+
+// The steepest line that keeps the ball going: only a fast ball climbs, a slow one would roll
+// back, and a steep fall keeps its speed only on a steep line.
+float AutoplayBot::steepestUp(Vec2 velocity) {
+    if (velocity.y < -1000) return -0.5f;
+    return velocity.x > 900 ? 0.3f : 0.0f;
+}
+
+// A little ahead of the ball and under it, so that it lands on the line's start.
+Vec2 AutoplayBot::strokeStart(Vec2 p, Vec2 v) {
+    const float lead = 0.1f;
+    return {p.x + v.x * lead, p.y + std::min(v.y, 0.0f) * lead - kBallRadius - 12};
 }

@@ -24,7 +24,10 @@ private:
     void draw(GameObject& ball);
     void startStroke(Vec2 ballPos, Vec2 velocity);
     Vec2 toScreen(Vec2 world) const;
-    std::optional<Vec2> inkAhead(Vec2 from) const;
+    std::optional<Vec2> pickupAhead(Vec2 from, float lowest, float highest, bool inkLow) const;
+    bool inkLow() const;
+    static float steepestUp(Vec2 velocity);
+    static Vec2 strokeStart(Vec2 ballPos, Vec2 velocity);
     Vec2 keepOffUi(Vec2 screen) const;
 
     Engine& engine_;
@@ -36,6 +39,7 @@ private:
     int strokeLength_ = 0;     // frames this stroke lasts
     float supportedUntilX_ = -1e9f;  // the end of the last stroke
     double supportedUntilTime_ = 0;  // game time the last stroke vanishes
+    std::optional<Vec2> aimedAt_;    // the pickup the last stroke runs through
     int runs_ = 0;
     bool wasPlaying_ = false;
 };
