@@ -3,6 +3,7 @@
 #include "platform/Audio.h"
 #include "platform/Physics.h"
 #include "platform/Prefs.h"
+#include "platform/ProjectSettings.h"
 #include "platform/RenderSystem.h"
 #include "platform/Renderer.h"
 
@@ -15,7 +16,9 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
     if (options.seed) engine_->random.seed(*options.seed);
     prefs_ = std::make_unique<Prefs>(options.dataFolder, Prefs::Writes::Behind);
     engine_->prefs = prefs_.get();
-    physics_ = std::make_unique<PhysicsSystem>(*engine_);
+    const ProjectSettings settings = loadProjectSettings(options.contentRoot);
+    engine_->time.fixedDeltaTime = settings.fixedDeltaTime;
+    physics_ = std::make_unique<PhysicsSystem>(*engine_, settings.gravity, settings.unitsPerMetre);
     audio_ = std::make_unique<AudioSystem>(*engine_, options.headless);
     if (!options.headless) {
         // The run is framed for a wide view (the ball sits left of the centre): phones play it
