@@ -28,12 +28,17 @@ struct RunFigures {
     const Spawner* spawner = nullptr;
     std::vector<SpawnCount> spawnsNow;
     std::size_t peakActiveObjects = 0;
+    std::map<std::string, std::size_t> peakPooled;  // the largest each pool grew in any run
 };
 
 void observe(Engine& engine, RunFigures& f) {
     const auto& objects = engine.objects();
     const auto active = std::count_if(objects.begin(), objects.end(), [](const auto& o) { return o->activeInHierarchy(); });
     f.peakActiveObjects = std::max(f.peakActiveObjects, static_cast<std::size_t>(active));
+    forEachPoolClass([&f]<class P>() {
+        std::size_t& peak = f.peakPooled[P::className];
+        if (P::current) peak = std::max(peak, P::current->pooledObjects.size());
+    });
     GameObject* ball = engine.findWithTag("Player");
     GameObject* keeper = engine.findWithTag("GameManager");
     if (!ball || !keeper) return;
@@ -132,6 +137,7 @@ nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, float fram
                           {"max", costs.empty() ? 0 : *std::max_element(costs.begin(), costs.end())}};
     out["spawns"] = spawnFigures(figures);
     out["pooledObjects"] = poolSizes();
+    out["pooledObjectsPeak"] = figures.peakPooled;
     out["peakActiveObjects"] = figures.peakActiveObjects;
     out["peakMemoryKiB"] = usage.ru_maxrss;
     return out;
