@@ -253,12 +253,13 @@ void Engine::fixedSteps() {
 void Engine::frame(float realSeconds) {
     float real = std::min(std::max(realSeconds, 0.0f), time.maximumDeltaTime);
     time.unscaledDeltaTime = real;
-    time.deltaTime = real * time.timeScale;
     time.frameCount += 1;
-    time.time += time.deltaTime;
     time.unscaledTime += real;
 
     runPendingStarts();
+    // A Start may set the time scale (the run scene opens frozen): this frame already follows it.
+    time.deltaTime = real * time.timeScale;
+    time.time += time.deltaTime;
     fixedSteps();
     runPendingStarts();
     forEachLive([](Component& c) { c.Update(); });

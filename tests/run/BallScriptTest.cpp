@@ -41,6 +41,20 @@ TEST_F(BallRun, themeLayersFollowHeightNearTheGroundAndSpeedHigherUp) {
     }
 }
 
+// The ball freezes the world at its creation: nothing moves before the first press, so the run
+// scores nothing.
+TEST_F(BallRun, theRunOpensFrozenFromItsFirstFrame) {
+    engine().loadScene("SampleScene");
+    frames(1);
+    const Vec3 start = ball().transform().position();
+    frames(30);
+    EXPECT_EQ(engine().time.timeScale, 0);
+    EXPECT_EQ(ball().transform().position(), start);
+    const auto& gm = component<GameManager>("tag:GameManager");
+    EXPECT_EQ(gm.score, 0);
+    EXPECT_EQ(gm.gameData.highscore, 0);
+}
+
 TEST_F(BallRun, themesStartWithTheBallAndLoop) {
     loadRun();
     for (const char* t : {"Theme1", "Theme2", "Theme3", "Theme4"}) {
