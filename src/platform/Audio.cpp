@@ -17,15 +17,15 @@ AudioClip AudioSystem::clip(const Json& description) {
     auto it = clips_.find(key);
     if (it != clips_.end()) return it->second;
 
-    const ClipSpec spec = readClipSpec(description, "clip");
+    const ClipRecipe recipe = readClipRecipe(description, "clip");
     const auto begin = std::chrono::steady_clock::now();
-    const std::vector<float> samples = synthesize(spec, AudioDevice::sampleRate);
+    const std::vector<float> samples = synthesize(recipe, AudioDevice::sampleRate);
     synthSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 
     AudioClip c;
     c.id = int(device_.addClip(samples));
     c.seconds = float(samples.size()) / AudioDevice::sampleRate;
-    c.loops = spec.loopBeats > 0;
+    c.loops = recipe.loopBeats > 0;
     c.description = std::make_shared<const Json>(description);
     return clips_[std::move(key)] = c;
 }
@@ -38,7 +38,7 @@ void FieldCodec<AudioClip>::read(const Json& j, AudioClip& v, const LoadContext&
             return;
         }
         v = AudioClip{};
-        v.loops = readClipSpec(j, "clip").loopBeats > 0;
+        v.loops = readClipRecipe(j, "clip").loopBeats > 0;
         v.description = std::make_shared<const Json>(j);
     } catch (const std::runtime_error& e) {
         ctx.fail(f, e.what());

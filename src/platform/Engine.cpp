@@ -332,6 +332,6 @@ const Template& Engine::templateNamed(const std::string& name) {
     auto t = std::make_unique<Template>();
     t->name = name;
     t->file = (contentRoot_ / "templates" / (name + ".json")).string();
-    t->spec = SceneLoader::readJsonFile(t->file);
+    t->description = SceneLoader::readJsonFile(t->file);
     return *(templates_[name] = std::move(t));
 }

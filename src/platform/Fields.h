@@ -36,7 +36,7 @@ struct ClonePlan;
 struct Template {
     std::string name;
     std::string file;
-    Json spec;
+    Json description;
     // Made by the first clone, so later clones read no keys and build no messages (SceneLoader).
     mutable std::shared_ptr<const ClonePlan> plan;
 };

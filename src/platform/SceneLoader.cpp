@@ -11,30 +11,30 @@ namespace {
 const std::set<std::string> kObjectKeys = {"name", "tag", "active", "position", "rotation", "scale", "components",
                                            "children", "template"};
 
-// Template instances inside a template merge specs: those keep the full path.
-bool plannable(const Json& spec) {
-    if (spec.contains("template")) return false;
-    if (!spec.contains("children")) return true;
-    for (const Json& c : spec["children"])
+// Template instances inside a template merge descriptions: those keep the full path.
+bool plannable(const Json& description) {
+    if (description.contains("template")) return false;
+    if (!description.contains("children")) return true;
+    for (const Json& c : description["children"])
         if (!plannable(c)) return false;
     return true;
 }
 
-ClonePlan::Node planNode(const Engine& engine, const Json& spec, const std::string& file) {
+ClonePlan::Node planNode(const Engine& engine, const Json& description, const std::string& file) {
     ClonePlan::Node n;
     LoadContext ctx;
     ctx.file = file;
-    n.name = spec["name"].get<std::string>();
-    if (spec.contains("tag")) n.tag = spec["tag"].get<std::string>();
-    if (spec.contains("active")) n.active = spec["active"].get<bool>();
-    if (spec.contains("position")) FieldCodec<Vec3>::read(spec["position"], n.position.emplace(), ctx, "position");
-    if (spec.contains("rotation")) n.rotation = spec["rotation"].get<float>();
-    if (spec.contains("scale")) {
-        FieldCodec<Vec3>::read(spec["scale"], n.scale.emplace(), ctx, "scale");
-        if (spec["scale"].size() == 2) n.scale->z = 1;
+    n.name = description["name"].get<std::string>();
+    if (description.contains("tag")) n.tag = description["tag"].get<std::string>();
+    if (description.contains("active")) n.active = description["active"].get<bool>();
+    if (description.contains("position")) FieldCodec<Vec3>::read(description["position"], n.position.emplace(), ctx, "position");
+    if (description.contains("rotation")) n.rotation = description["rotation"].get<float>();
+    if (description.contains("scale")) {
+        FieldCodec<Vec3>::read(description["scale"], n.scale.emplace(), ctx, "scale");
+        if (description["scale"].size() == 2) n.scale->z = 1;
     }
-    if (spec.contains("components"))
-        for (const Json& entry : spec["components"]) {
+    if (description.contains("components"))
+        for (const Json& entry : description["components"]) {
             ClonePlan::Part& p = n.parts.emplace_back();
             const std::string cls = entry["class"].get<std::string>();
             p.info = engine.registry.find(cls);
@@ -47,8 +47,8 @@ ClonePlan::Node planNode(const Engine& engine, const Json& spec, const std::stri
                 else p.fields.emplace_back(it.key(), &it.value());
             }
         }
-    if (spec.contains("children"))
-        for (const Json& c : spec["children"]) n.children.push_back(planNode(engine, c, file));
+    if (description.contains("children"))
+        for (const Json& c : description["children"]) n.children.push_back(planNode(engine, c, file));
     return n;
 }
 }  // namespace
@@ -177,18 +177,18 @@ void SceneLoader::buildScene(const std::string& sceneName, const Json& doc) {
         ctx.fail("objects", "a scene file holds {\"objects\": [...]}");
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "objects") ctx.fail(it.key(), "unknown key");
-    for (const Json& spec : doc["objects"]) roots_.push_back(&buildObject(spec, nullptr, &roots_));
+    for (const Json& description : doc["objects"]) roots_.push_back(&buildObject(description, nullptr, &roots_));
 }
 
 GameObject& SceneLoader::buildClone(const Template& t, GameObject* parent) {
     instanceRoots_.push_back(std::make_unique<std::vector<GameObject*>>());
     auto* roots = instanceRoots_.back().get();
     const bool planned = t.plan && t.plan->engine == &engine_;
-    GameObject& root = planned ? buildPlanned(t.plan->root, parent, roots) : buildObject(t.spec, parent, roots);
-    if (!planned && plannable(t.spec)) {
+    GameObject& root = planned ? buildPlanned(t.plan->root, parent, roots) : buildObject(t.description, parent, roots);
+    if (!planned && plannable(t.description)) {
         auto plan = std::make_shared<ClonePlan>();
         plan->engine = &engine_;
-        plan->root = planNode(engine_, t.spec, file_);
+        plan->root = planNode(engine_, t.description, file_);
         t.plan = std::move(plan);
     }
     roots->push_back(&root);
@@ -218,62 +218,62 @@ GameObject& SceneLoader::buildPlanned(const ClonePlan::Node& node, GameObject* p
     return o;
 }
 
-GameObject& SceneLoader::buildInstance(const Json& spec, GameObject* parent, const std::vector<GameObject*>* outer) {
-    LoadContext ctx = context("object \"" + spec.value("name", std::string("?")) + "\"", outer);
-    if (!spec["template"].is_string()) ctx.fail("template", "expects a template name");
-    const Template& t = *ctx.resolveTemplate(spec["template"].get<std::string>(), "template");
+GameObject& SceneLoader::buildInstance(const Json& description, GameObject* parent, const std::vector<GameObject*>* outer) {
+    LoadContext ctx = context("object \"" + description.value("name", std::string("?")) + "\"", outer);
+    if (!description["template"].is_string()) ctx.fail("template", "expects a template name");
+    const Template& t = *ctx.resolveTemplate(description["template"].get<std::string>(), "template");
     std::string saved = file_;
     file_ = t.file;
     instanceRoots_.push_back(std::make_unique<std::vector<GameObject*>>());
     auto* roots = instanceRoots_.back().get();
-    GameObject& o = buildObject(t.spec, parent, roots);
+    GameObject& o = buildObject(t.description, parent, roots);
     roots->push_back(&o);
     file_ = saved;
-    if (spec.contains("name")) o.name = spec["name"].get<std::string>();
-    if (spec.contains("tag")) o.setTag(spec["tag"].get<std::string>());
-    if (spec.contains("active")) o.active_ = spec["active"].get<bool>();
-    applyTransform(o, spec);
-    if (spec.contains("components")) applyComponents(o, spec["components"], outer, true);
-    if (spec.contains("children"))
-        for (const Json& c : spec["children"]) buildObject(c, &o, outer);
+    if (description.contains("name")) o.name = description["name"].get<std::string>();
+    if (description.contains("tag")) o.setTag(description["tag"].get<std::string>());
+    if (description.contains("active")) o.active_ = description["active"].get<bool>();
+    applyTransform(o, description);
+    if (description.contains("components")) applyComponents(o, description["components"], outer, true);
+    if (description.contains("children"))
+        for (const Json& c : description["children"]) buildObject(c, &o, outer);
     return o;
 }
 
-void SceneLoader::applyTransform(GameObject& o, const Json& spec) {
+void SceneLoader::applyTransform(GameObject& o, const Json& description) {
     LoadContext ctx = context("object \"" + o.name + "\"", nullptr);
     ctx.deferred = nullptr;
     Transform& t = o.transform();
-    if (spec.contains("position")) FieldCodec<Vec3>::read(spec["position"], t.localPosition, ctx, "position");
-    if (spec.contains("rotation")) FieldCodec<float>::read(spec["rotation"], t.localRotation, ctx, "rotation");
-    if (spec.contains("scale")) {
+    if (description.contains("position")) FieldCodec<Vec3>::read(description["position"], t.localPosition, ctx, "position");
+    if (description.contains("rotation")) FieldCodec<float>::read(description["rotation"], t.localRotation, ctx, "rotation");
+    if (description.contains("scale")) {
         Vec3 s{1, 1, 1};
-        FieldCodec<Vec3>::read(spec["scale"], s, ctx, "scale");
-        if (spec["scale"].size() == 2) s.z = 1;
+        FieldCodec<Vec3>::read(description["scale"], s, ctx, "scale");
+        if (description["scale"].size() == 2) s.z = 1;
         t.localScale = s;
     }
 }
 
-GameObject& SceneLoader::buildObject(const Json& spec, GameObject* parent, const std::vector<GameObject*>* roots) {
-    if (!spec.is_object()) throw ContentError(file_ + ": an object must be a JSON object");
-    if (spec.contains("template")) return buildInstance(spec, parent, roots);
-    std::string name = spec.value("name", std::string());
+GameObject& SceneLoader::buildObject(const Json& description, GameObject* parent, const std::vector<GameObject*>* roots) {
+    if (!description.is_object()) throw ContentError(file_ + ": an object must be a JSON object");
+    if (description.contains("template")) return buildInstance(description, parent, roots);
+    std::string name = description.value("name", std::string());
     LoadContext ctx = context("object \"" + name + "\"", roots);
     if (name.empty()) ctx.fail("name", "every object needs a name");
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+    for (auto it = description.begin(); it != description.end(); ++it)
         if (!kObjectKeys.count(it.key())) ctx.fail(it.key(), "unknown key");
 
     GameObject& o = engine_.createObject(name, parent);
-    if (spec.contains("tag")) {
+    if (description.contains("tag")) {
         std::string tag;
-        FieldCodec<std::string>::read(spec["tag"], tag, ctx, "tag");
+        FieldCodec<std::string>::read(description["tag"], tag, ctx, "tag");
         o.setTag(tag);
     }
-    if (spec.contains("active")) FieldCodec<bool>::read(spec["active"], o.active_, ctx, "active");
-    applyTransform(o, spec);
-    if (spec.contains("components")) applyComponents(o, spec["components"], roots, false);
-    if (spec.contains("children")) {
-        if (!spec["children"].is_array()) ctx.fail("children", "expects an array");
-        for (const Json& c : spec["children"]) buildObject(c, &o, roots);
+    if (description.contains("active")) FieldCodec<bool>::read(description["active"], o.active_, ctx, "active");
+    applyTransform(o, description);
+    if (description.contains("components")) applyComponents(o, description["components"], roots, false);
+    if (description.contains("children")) {
+        if (!description["children"].is_array()) ctx.fail("children", "expects an array");
+        for (const Json& c : description["children"]) buildObject(c, &o, roots);
     }
     return o;
 }

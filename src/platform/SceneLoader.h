@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-// A template's objects as ready steps. It is made from a spec that one full clone has already
+// A template's objects as ready steps. It is made from a description that one full clone has already
 // checked, so it keeps the values of the object keys and only the field values to read.
 struct ClonePlan {
     struct Part {
@@ -54,11 +54,11 @@ public:
     static Json readJsonFile(const std::string& path);
 
 private:
-    GameObject& buildObject(const Json& spec, GameObject* parent, const std::vector<GameObject*>* roots);
+    GameObject& buildObject(const Json& description, GameObject* parent, const std::vector<GameObject*>* roots);
     GameObject& buildPlanned(const ClonePlan::Node& node, GameObject* parent, const std::vector<GameObject*>* roots);
-    GameObject& buildInstance(const Json& spec, GameObject* parent, const std::vector<GameObject*>* outer);
+    GameObject& buildInstance(const Json& description, GameObject* parent, const std::vector<GameObject*>* outer);
     void applyComponents(GameObject& o, const Json& list, const std::vector<GameObject*>* roots, bool mayOverride);
-    void applyTransform(GameObject& o, const Json& spec);
+    void applyTransform(GameObject& o, const Json& description);
     LoadContext context(const std::string& where, const std::vector<GameObject*>* roots);
 
     Engine& engine_;

@@ -439,46 +439,46 @@ std::vector<Note> parseNotes(const std::string& text, float& beats) {
     return notes;
 }
 
-ClipSpec readClipSpec(const Json& j, const std::string& where) {
+ClipRecipe readClipRecipe(const Json& j, const std::string& where) {
     onlyFields(j, {"bpm", "loopBeats", "tracks", "sweeps"}, where);
-    ClipSpec spec;
-    spec.bpm = positive(j, "bpm", spec.bpm, where);
-    spec.loopBeats = number(j, "loopBeats", 0, where);
-    if (spec.loopBeats < 0) fail(where, "field \"loopBeats\" must not be negative");
+    ClipRecipe recipe;
+    recipe.bpm = positive(j, "bpm", recipe.bpm, where);
+    recipe.loopBeats = number(j, "loopBeats", 0, where);
+    if (recipe.loopBeats < 0) fail(where, "field \"loopBeats\" must not be negative");
     const Json none = Json::array();
     const Json& tracks = list(j, "tracks", none, where);
     for (size_t i = 0; i < tracks.size(); ++i)
-        spec.tracks.push_back(readTrack(tracks[i], where + ".tracks[" + std::to_string(i) + "]"));
+        recipe.tracks.push_back(readTrack(tracks[i], where + ".tracks[" + std::to_string(i) + "]"));
     const Json& sweeps = list(j, "sweeps", none, where);
     for (size_t i = 0; i < sweeps.size(); ++i)
-        spec.sweeps.push_back(readSweep(sweeps[i], where + ".sweeps[" + std::to_string(i) + "]"));
-    if (spec.tracks.empty() && spec.sweeps.empty()) fail(where, "no tracks and no sweeps: the clip would be silent");
-    if (spec.loopBeats > 0) {
-        for (const Track& t : spec.tracks) {
-            float repeats = spec.loopBeats / t.beats;
+        recipe.sweeps.push_back(readSweep(sweeps[i], where + ".sweeps[" + std::to_string(i) + "]"));
+    if (recipe.tracks.empty() && recipe.sweeps.empty()) fail(where, "no tracks and no sweeps: the clip would be silent");
+    if (recipe.loopBeats > 0) {
+        for (const Track& t : recipe.tracks) {
+            float repeats = recipe.loopBeats / t.beats;
             if (std::abs(repeats - std::round(repeats)) > 1e-3f)
                 fail(where, "a track of " + std::to_string(t.beats) + " beats does not fill the loop of " +
-                                std::to_string(spec.loopBeats) + " beats a whole number of times");
+                                std::to_string(recipe.loopBeats) + " beats a whole number of times");
         }
     }
-    return spec;
+    return recipe;
 }
 
-std::vector<float> synthesize(const ClipSpec& spec, int sampleRate) {
-    const double samplesPerBeat = 60.0 * sampleRate / spec.bpm;
+std::vector<float> synthesize(const ClipRecipe& recipe, int sampleRate) {
+    const double samplesPerBeat = 60.0 * sampleRate / recipe.bpm;
     Canvas canvas;
-    canvas.wraps = spec.loopBeats > 0;
-    float shortest = canvas.wraps ? spec.loopBeats : 0;  // a one-shot lasts at least its tracks' rests
-    for (const Track& t : spec.tracks) shortest = std::max(shortest, t.beats);
+    canvas.wraps = recipe.loopBeats > 0;
+    float shortest = canvas.wraps ? recipe.loopBeats : 0;  // a one-shot lasts at least its tracks' rests
+    for (const Track& t : recipe.tracks) shortest = std::max(shortest, t.beats);
     canvas.samples.assign(std::max(1L, std::lround(shortest * samplesPerBeat)), 0.0f);
 
     // Repeats of a pattern render the same notes again: each is rendered once.
     std::map<std::tuple<Voice, float, long>, std::vector<float>> rendered;
-    for (const Track& t : spec.tracks) {
-        const long repeats = canvas.wraps ? std::lround(spec.loopBeats / t.beats) : 1;
+    for (const Track& t : recipe.tracks) {
+        const long repeats = canvas.wraps ? std::lround(recipe.loopBeats / t.beats) : 1;
         for (long r = 0; r < repeats; ++r) {
             for (const Note& n : t.notes) {
-                const float heldSeconds = float(std::max(n.beats, t.sustain) * 60 / spec.bpm);
+                const float heldSeconds = float(std::max(n.beats, t.sustain) * 60 / recipe.bpm);
                 std::vector<float>& sound = rendered[{t.voice, n.hz, std::lround(heldSeconds * sampleRate)}];
                 if (sound.empty()) renderNote(t.voice, n.hz, heldSeconds, sampleRate, canvas, sound);
                 canvas.mixIn(std::lround((r * t.beats + n.beat) * samplesPerBeat), sound, t.level);
@@ -486,7 +486,7 @@ std::vector<float> synthesize(const ClipSpec& spec, int sampleRate) {
         }
     }
     std::vector<float> sound;
-    for (const Sweep& s : spec.sweeps) {
+    for (const Sweep& s : recipe.sweeps) {
         renderSweep(s, sampleRate, canvas, sound);
         canvas.mixIn(std::lround(s.delay * sampleRate), sound, 1);
     }

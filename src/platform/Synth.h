@@ -60,7 +60,7 @@ struct Sweep {
     float q = 1;                 // noise: narrowness of the band around the gliding frequency
 };
 
-struct ClipSpec {
+struct ClipRecipe {
     float bpm = 120;
     float loopBeats = 0;  // 0: a one-shot as long as its last sound; otherwise the loop length
     std::vector<Track> tracks;
@@ -68,7 +68,7 @@ struct ClipSpec {
 };
 
 // Reads a synth description; `where` starts error messages. Throws std::runtime_error.
-ClipSpec readClipSpec(const nlohmann::json& synth, const std::string& where);
+ClipRecipe readClipRecipe(const nlohmann::json& synth, const std::string& where);
 // Parses the text form of a track's notes; returns the notes and sets `beats`.
 std::vector<Note> parseNotes(const std::string& text, float& beats);
 // The frequency of a note name such as "A4" (440 Hz), "C#5" or "Bb2".
@@ -76,7 +76,7 @@ float noteHz(const std::string& name);
 
 // Renders a clip: mono samples in -1..1. Deterministic: the noise is seeded. A loop is
 // loopBeats long, rounded to a whole number of samples.
-std::vector<float> synthesize(const ClipSpec& spec, int sampleRate);
+std::vector<float> synthesize(const ClipRecipe& recipe, int sampleRate);
 
 // Offline mixing for listening checks: a clip and the volume it plays at.
 struct MixPart {

@@ -10,8 +10,8 @@ GameObject& cloneAsIs(Engine& engine, const Template& t, bool active) {
     ctx.engine = &engine;
     ctx.file = t.file;
     ctx.where = "template \"" + t.name + "\"";
-    if (t.spec.contains("position")) FieldCodec<Vec3>::read(t.spec["position"], position, ctx, "position");
-    if (t.spec.contains("rotation")) FieldCodec<float>::read(t.spec["rotation"], rotation, ctx, "rotation");
+    if (t.description.contains("position")) FieldCodec<Vec3>::read(t.description["position"], position, ctx, "position");
+    if (t.description.contains("rotation")) FieldCodec<float>::read(t.description["rotation"], rotation, ctx, "rotation");
     return engine.instantiate(t, position, rotation, nullptr, active);
 }
 

@@ -50,7 +50,7 @@ public:
             if (!o->activeInHierarchy()) return o;
         if (!willgrow) return nullptr;
         // A grown clone keeps the template's own active state; the caller activates it anyway.
-        pooledObjects.push_back(&cloneAsIs(engine(), *original, original->spec.value("active", true)));
+        pooledObjects.push_back(&cloneAsIs(engine(), *original, original->description.value("active", true)));
         return pooledObjects.back();
     }
 };

@@ -22,10 +22,10 @@ float seamStep(const std::vector<float>& s) { return std::abs(s.front() - s.back
 
 TEST(SynthTest, aNoteRingingPastTheEndOfALoopGoesOnAtItsStart) {
     // The pad chord starts on the last beat and fades out well after the loop's end.
-    const ClipSpec spec = readClipSpec(
+    const ClipRecipe recipe = readClipRecipe(
         nlohmann::json::parse(R"({"bpm": 120, "loopBeats": 4, "tracks": [{"voice": "pad", "notes": "r:3 A3+E4:1"}]})"),
         "test");
-    const std::vector<float> s = synthesize(spec, kRate);
+    const std::vector<float> s = synthesize(recipe, kRate);
     ASSERT_EQ(s.size(), std::size_t(2 * kRate));
     EXPECT_GT(std::abs(s.back()), 0.01f);
     EXPECT_LE(seamStep(s), largestStep(s));
@@ -42,9 +42,9 @@ TEST(SynthTest, everyLoopingGameSoundJoinsWithoutAJump) {
         if (!row.value("isLooping", false)) continue;
         const std::string name = row["name"].get<std::string>();
         SCOPED_TRACE(name);
-        const ClipSpec spec = readClipSpec(row["clip"], name);
-        const std::vector<float> s = synthesize(spec, kRate);
-        EXPECT_EQ(long(s.size()), std::lround(spec.loopBeats * 60 / spec.bpm * kRate));
+        const ClipRecipe recipe = readClipRecipe(row["clip"], name);
+        const std::vector<float> s = synthesize(recipe, kRate);
+        EXPECT_EQ(long(s.size()), std::lround(recipe.loopBeats * 60 / recipe.bpm * kRate));
         EXPECT_LE(seamStep(s), largestStep(s));
         ++loops;
     }
