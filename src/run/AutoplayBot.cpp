@@ -99,7 +99,7 @@ void AutoplayBot::act() {
     if (engine_.time.timeScale == 1) draw(*ball);
 }
 
-void AutoplayBot::startStroke(Vec2 p, Vec2 v) {
+void AutoplayBot::startStroke(Vec2 p, Vec2 v, std::optional<Vec2> target) {
     strokePoint_ = strokeStart(p, v);
     // Low and fast: a short ramp throws the ball up. Slow or high: a slope trades height for
     // speed, gentler near the ground.
@@ -109,7 +109,7 @@ void AutoplayBot::startStroke(Vec2 p, Vec2 v) {
     if (v.y < -1000 && !ramp) strokeSlope_ = std::min(strokeSlope_, -0.6f);
     strokeLength_ = ramp ? 14 : kStrokeFrames;
     // A pickup ahead: slope the line so the ball rolls through it, as a player would.
-    if (auto target = pickupAhead(strokePoint_, -0.8f, steepestUp(v), inkLow())) {
+    if (target) {
         strokeSlope_ = (target->y - strokePoint_.y) / (target->x - strokePoint_.x);
         aimedAt_ = *target;
     }
@@ -126,8 +126,9 @@ void AutoplayBot::draw(GameObject& ball) {
     const Vec2 p = ball.transform().position().xy();
     const Vec2 v = ball.getComponent<Rigidbody2D>()->velocity;
     const double now = engine_.time.time;
-    auto* ink = engine_.findWithTag("InkTank");
-    const bool inkLeft = ink && ink->activeInHierarchy() && !ink->getComponent<InkTank>()->IsEmpty();
+    auto* inkObject = engine_.findWithTag("InkTank");
+    auto* ink = inkObject && inkObject->activeInHierarchy() ? inkObject->getComponent<InkTank>() : nullptr;
+    const bool inkLeft = ink && !ink->IsEmpty();
 
     if (held_) {
         // One point a frame and ink is spent per frame: a quick swipe makes a long line cheaply.
@@ -151,16 +152,9 @@ void AutoplayBot::draw(GameObject& ball) {
     // High up, a moving ball flies on its own: ink is saved for catching it lower down.
     const bool flying = p.y > kCatchHeight && !stalled;
     if (!inkLeft) return;
-    if (!supported && !flying) return startStroke(p, v);
+    const auto target = pickupAhead(strokeStart(p, v), -0.8f, steepestUp(v), ink->fill() < 0.5f);
     // A new pickup in reach is worth a new line even under a ball that needs none.
-    const Vec2 from = strokeStart(p, v);
-    const auto target = pickupAhead(from, -0.8f, steepestUp(v), inkLow());
-    if (target && target != aimedAt_) startStroke(p, v);
-}
-
-bool AutoplayBot::inkLow() const {
-    auto* ink = engine_.findWithTag("InkTank");
-    return ink && ink->getComponent<InkTank>()->fill() < 0.5f;
+    if ((!supported && !flying) || (target && target != aimedAt_)) startStroke(p, v, target);
 }
 
 // The steepest line that keeps the ball going: only a fast ball climbs, a slow one would roll

@@ -22,10 +22,10 @@ public:
 private:
     void tap(Vec2 screen);
     void draw(GameObject& ball);
-    void startStroke(Vec2 ballPos, Vec2 velocity);
+    // Presses where the ball will land; the line runs through target when there is one.
+    void startStroke(Vec2 ballPos, Vec2 velocity, std::optional<Vec2> target);
     Vec2 toScreen(Vec2 world) const;
     std::optional<Vec2> pickupAhead(Vec2 from, float lowest, float highest, bool inkLow) const;
-    bool inkLow() const;
     static float steepestUp(Vec2 velocity);
     static Vec2 strokeStart(Vec2 ballPos, Vec2 velocity);
     Vec2 keepOffUi(Vec2 screen) const;
