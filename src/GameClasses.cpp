@@ -26,6 +26,7 @@
 #include "progress/DataController.h"
 #include "run/AudioManager.h"
 #include "run/BallScript.h"
+#include "run/BallScriptRewind.h"
 #include "run/CameraScript.h"
 #include "run/DestroyText.h"
 #include "run/EnergyTank.h"
@@ -33,7 +34,10 @@
 #include "run/InkTank.h"
 #include "run/Line.h"
 #include "run/LineCreator.h"
+#include "run/LineRendererDestroy.h"
+#include "run/MenuSwap.h"
 #include "run/PauseButton.h"
+#include "run/SceneScript.h"
 #include "spawning/Pools.h"
 #include "spawning/Spawner.h"
 

@@ -10,8 +10,8 @@
 #include "platform/Prefs.h"
 #include "platform/ScenarioRunner.h"
 #include "progress/DataController.h"
-#include "run/AutoplayBenchmark.h"
-#include "run/AutoplayBot.h"
+#include "autoplay/AutoplayBenchmark.h"
+#include "autoplay/AutoplayBot.h"
 
 #include <CLI/CLI.hpp>
 

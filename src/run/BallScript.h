@@ -10,7 +10,6 @@
 #include "platform/Graphics.h"
 #include "platform/Physics.h"
 
-#include <deque>
 #include <string>
 
 class AudioManager;
@@ -76,22 +75,4 @@ private:
     IPower* power = nullptr;
     BallItem* equipedBall = nullptr;
     bool oyeah[10] = {};
-};
-
-// Keeps the ball's recent path and plays it backwards while Space is held.
-class BallScriptRewind final : public Component {
-public:
-    bool isRewinding = false;
-    std::deque<Vec3> positions;  // newest first, one per physics step
-    Rigidbody2D* rb = nullptr;
-
-    static void describe(Describe<BallScriptRewind>& d);
-    void Start() override;
-    void Update() override;
-    void FixedUpdate() override;
-
-private:
-    // Half a minute of path at the default physics step keeps a long run's memory bounded.
-    static constexpr std::size_t kMaxPositions = 1500;
-    void setRewinding(bool on);
 };

@@ -35,10 +35,3 @@ void Line::SetPoint(Vec2 point) {
     lineRenderer->setPosition(lineRenderer->positionCount() - 1, toVec3(point));
     if (points->size() > 1) edgeCol->setPoints(*points);
 }
-
-void LineRendererDestroy::Start() { startRoutine(removeLater()); }
-
-Routine LineRendererDestroy::removeLater() {
-    co_await waitGameSeconds(10);
-    engine().destroy(gameObject());
-}

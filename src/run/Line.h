@@ -28,13 +28,3 @@ private:
     void SetPoint(Vec2 point);
     std::optional<std::vector<Vec2>> points;  // made with the first point
 };
-
-// Removes its line ten seconds of game time after it was started.
-class LineRendererDestroy final : public Component {
-public:
-    static void describe(Describe<LineRendererDestroy>&) {}
-    void Start() override;
-
-private:
-    Routine removeLater();
-};

@@ -2,8 +2,6 @@
 
 #include "meta/Achievements.h"
 #include "platform/Engine.h"
-#include "platform/Prefs.h"
-#include "progress/DataController.h"
 #include "run/AudioManager.h"
 #include "run/BallScript.h"
 #include "run/GameManager.h"
@@ -56,22 +54,3 @@ void PauseButton::Reload() {
 }
 
 void PauseButton::ReloadGameOver() { engine().time.timeScale = 1; }
-
-void SceneScript::describe(Describe<SceneScript>& d) { d.method("GoToScene", &SceneScript::GoToScene); }
-
-// The load waits for the end of the frame, so the saves still run in the old scene.
-void SceneScript::GoToScene(std::string sceneName) {
-    engine().loadScene(sceneName);
-    auto* data = engine().findWithTag("GameManager")->getComponent<DataController>();
-    Prefs::Batch once(engine().prefs);
-    data->SaveGameData();
-    data->SaveInventoryData();
-    engine().time.timeScale = 1;
-}
-
-void MenuSwap::describe(Describe<MenuSwap>& d) {
-    d.method("GoToMenu", &MenuSwap::GoToMenu).method("GoToShop", &MenuSwap::GoToShop);
-}
-
-void MenuSwap::GoToMenu() { engine().loadScene("Menu"); }
-void MenuSwap::GoToShop() { engine().loadScene("Shop"); }

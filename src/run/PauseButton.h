@@ -20,17 +20,3 @@ private:
     bool runIsOn() const;
     GameObject* achi = nullptr;  // the achievements object, found by Reload
 };
-
-// Scene switches from the menus: GoToScene saves first, the menu swaps do not.
-class SceneScript final : public Component {
-public:
-    static void describe(Describe<SceneScript>& d);
-    void GoToScene(std::string sceneName);
-};
-
-class MenuSwap final : public Component {
-public:
-    static void describe(Describe<MenuSwap>& d);
-    void GoToMenu();
-    void GoToShop();
-};

@@ -4,6 +4,7 @@
 #include "pickups/IActivableObject.h"
 #include "platform/Audio.h"
 #include "run/AudioManager.h"
+#include "run/BallScriptRewind.h"
 #include "run/GameManager.h"
 
 #include <nlohmann/json.hpp>

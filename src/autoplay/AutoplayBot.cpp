@@ -1,4 +1,4 @@
-#include "run/AutoplayBot.h"
+#include "autoplay/AutoplayBot.h"
 
 #include "meta/GameOver.h"
 #include "platform/Camera.h"

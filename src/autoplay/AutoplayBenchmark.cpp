@@ -1,7 +1,7 @@
-#include "run/AutoplayBenchmark.h"
+#include "autoplay/AutoplayBenchmark.h"
 
 #include "platform/Engine.h"
-#include "run/AutoplayBot.h"
+#include "autoplay/AutoplayBot.h"
 #include "run/BallScript.h"
 #include "run/GameManager.h"
 #include "spawning/Pools.h"

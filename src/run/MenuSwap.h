@@ -1,0 +1,12 @@
+#pragma once
+// Menu swaps load the other menu scene without saving first.
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+
+class MenuSwap final : public Component {
+public:
+    static void describe(Describe<MenuSwap>& d);
+    void GoToMenu();
+    void GoToShop();
+};
