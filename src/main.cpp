@@ -33,8 +33,7 @@ fs::path defaultContent(const char* argv0) {
 
 // Saves the progress records, when the keeper of the progress exists.
 void saveProgress(Engine& engine) {
-    if (GameObject* keeper = engine.findWithTag("GameManager"))
-        if (auto* data = keeper->getComponent<DataController>()) data->SaveAll();
+    if (auto* data = engine.mayFind<DataController>("GameManager")) data->SaveAll();
 }
 
 // In a window, a scenario can end with a picture of what it left on screen.

@@ -13,8 +13,8 @@ constexpr Color kDim{0, 1, 1, 0.3f};
 void YellowPower::describe(Describe<YellowPower>&) {}
 
 void YellowPower::Start() {
-    energyTank = engine().findWithTag("EnergyTank")->getComponent<EnergyTank>();
-    inventory = engine().findWithTag("Inventory")->getComponent<Inventory>();
+    energyTank = &engine().require<EnergyTank>("EnergyTank");
+    inventory = &engine().require<Inventory>("Inventory");
     animator = getComponent<Animator>();
     image = getComponent<Image>();
     image->color = kDim;

@@ -22,7 +22,7 @@ void GameOver::Start() {
 void GameOver::Over() {
     engine().time.timeScale = 0;
     content->setActive(true);
-    const bool newRecord = engine().findWithTag("GameManager")->getComponent<GameManager>()->newRecord;
+    const bool newRecord = engine().require<GameManager>("GameManager").newRecord;
     if (errorMessage) {
         errorMessage->setActive(newRecord);
         if (newRecord) startRoutine(HideError());

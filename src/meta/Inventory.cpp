@@ -27,14 +27,14 @@ void Inventory::describe(Describe<Inventory>& d) {
 
 // Early, so that the ball finds its equipped item in its own creation step.
 void Inventory::Awake() {
-    if (engine().countWithTag("Inventory") == 2) {
-        engine().destroy(gameObject());
-        return;
-    }
-    engine().keepAlive(gameObject());
-    if (GameObject* keeper = engine().findWithTag("GameManager"))
-        if (auto* data = keeper->getComponent<DataController>()) data->LoadInventoryData();
+    if (!engine().keepFirstOfTag(gameObject())) return;
+    if (auto* data = engine().mayFind<DataController>("GameManager")) data->LoadInventoryData();
     Load();
+}
+
+BallItem* Inventory::equippedBall(const Engine& engine) {
+    auto* inventory = engine.mayFind<Inventory>("Inventory");
+    return inventory ? inventory->equipedBall : nullptr;
 }
 
 void Inventory::Load() {

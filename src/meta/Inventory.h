@@ -65,4 +65,8 @@ public:
     void Awake() override;
     // Makes the Selected items the equipped ones; the last Selected of each list wins.
     void Load();
+
+    // The ball the player equipped; null when no inventory lives (a test world, the menus
+    // before the first one) or nothing is equipped.
+    static BallItem* equippedBall(const Engine& engine);
 };

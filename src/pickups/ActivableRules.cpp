@@ -36,9 +36,9 @@ void pullTowardsBall(Component& self, const GameObject& player, float speedFacto
     self.transform().setPosition(Vec3{to.x, to.y, from.z});
 }
 
-BallScript& theBall(const Engine& engine) { return *engine.findWithTag("Player")->getComponent<BallScript>(); }
+BallScript& theBall(const Engine& engine) { return engine.require<BallScript>("Player"); }
 
-void playSound(const Engine& engine, const std::string& name) { engine.findObjectOfType<AudioManager>()->Play(name); }
+void playSound(const Engine& engine, const std::string& name) { engine.require<AudioManager>().Play(name); }
 
 void cloneEffect(Component& self, const Template* effect) {
     if (effect) self.engine().instantiate(*effect, self.transform().position(), self.transform().rotation());

@@ -14,6 +14,6 @@ void BoostOr::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kMo
 void BoostOr::TriggerEffect() {
     theBall(engine()).rb->addImpulse({0, 12000});
     playSound(engine(), "GoldBounce");
-    engine().findWithTag("Achievements")->getComponent<Achievements>()->goldenTouched = true;
+    engine().require<Achievements>("Achievements").goldenTouched = true;
     cloneEffect(*this, particle);
 }

@@ -6,7 +6,7 @@
 
 void Energy::describe(Describe<Energy>& d) { d.field("amountToIncrease", &Energy::amountToIncrease); }
 
-void Energy::Start() { player = engine().findWithTag("Player"); }
+void Energy::Start() { player = &engine().requireObject("Player"); }
 
 void Energy::Update() {
     leaveWhenLeftBehind(*this);
@@ -17,7 +17,7 @@ void Energy::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kCol
 
 // A full gauge ignores the amount; the drop is used up all the same.
 void Energy::TriggerEffect() {
-    engine().findWithTag("EnergyTank")->getComponent<EnergyTank>()->IncreaseEnergy(amountToIncrease);
+    engine().require<EnergyTank>("EnergyTank").IncreaseEnergy(amountToIncrease);
     playSound(engine(), "Energie");
     gameObject().setActive(false);
 }

@@ -7,8 +7,8 @@
 void Gold::describe(Describe<Gold>& d) { d.field("amountOfGold", &Gold::amountOfGold); }
 
 void Gold::Start() {
-    gm = engine().findWithTag("GameManager")->getComponent<GameManager>();
-    player = engine().findWithTag("Player");
+    gm = &engine().require<GameManager>("GameManager");
+    player = &engine().requireObject("Player");
 }
 
 // The pull runs even when the piece has just left the view: a pooled clone is parked anyway.

@@ -6,7 +6,7 @@
 
 void Ink::describe(Describe<Ink>& d) { d.field("amountToIncrease", &Ink::amountToIncrease); }
 
-void Ink::Start() { player = engine().findWithTag("Player"); }
+void Ink::Start() { player = &engine().requireObject("Player"); }
 
 void Ink::Update() {
     leaveWhenLeftBehind(*this);
@@ -17,7 +17,7 @@ void Ink::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kInkExe
 
 // A full gauge ignores the amount; the drop is used up all the same.
 void Ink::TriggerEffect() {
-    engine().findWithTag("InkTank")->getComponent<InkTank>()->IncreaseInk(amountToIncrease);
+    engine().require<InkTank>("InkTank").IncreaseInk(amountToIncrease);
     playSound(engine(), "Ink");
     gameObject().setActive(false);
 }

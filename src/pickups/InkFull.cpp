@@ -17,7 +17,7 @@ void InkFull::Update() { leaveWhenLeftBehind(*this); }
 void InkFull::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kInkFullExempt); }
 
 void InkFull::TriggerEffect() {
-    engine().findWithTag("InkTank")->getComponent<InkTank>()->IncreaseInk(amountToIncrease);
+    engine().require<InkTank>("InkTank").IncreaseInk(amountToIncrease);
     playSound(engine(), "Ink");
     gameObject().setActive(false);
 }

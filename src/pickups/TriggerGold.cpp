@@ -12,6 +12,6 @@ void TriggerGold::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other,
 
 // A running event is not lengthened: the director only sees the flag set again.
 void TriggerGold::TriggerEffect() {
-    engine().findWithTag("Player")->getComponent<Spawner>()->eventTrigger = true;
+    engine().require<Spawner>("Player").eventTrigger = true;
     gameObject().setActive(false);
 }

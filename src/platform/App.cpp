@@ -18,7 +18,7 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
     engine_->prefs = prefs_.get();
     const ProjectSettings settings = loadProjectSettings(options.contentRoot);
     engine_->time.fixedDeltaTime = settings.fixedDeltaTime;
-    physics_ = std::make_unique<PhysicsSystem>(*engine_, settings.gravity, settings.unitsPerMetre);
+    physics_ = std::make_unique<PhysicsSystem>(*engine_, settings);
     audio_ = std::make_unique<AudioSystem>(*engine_, options.headless);
     if (!options.headless) {
         // The run is framed for a wide view (the ball sits left of the centre): phones play it

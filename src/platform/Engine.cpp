@@ -57,6 +57,28 @@ void Engine::keepAlive(GameObject& object) {
     root->keepAlive_ = true;
 }
 
+bool Engine::keepFirstOfTag(GameObject& newcomer) {
+    if (countWithTag(newcomer.tag()) == 2) {
+        destroy(newcomer);
+        return false;
+    }
+    keepAlive(newcomer);
+    return true;
+}
+
+GameObject& Engine::requireObject(const std::string& tag) const {
+    GameObject* o = findWithTag(tag);
+    if (!o) throw MissingObject("no active object tagged \"" + tag + "\"");
+    return *o;
+}
+
+void Engine::missing(const std::string& tag, std::type_index type) const {
+    const ClassInfo* info = registry.find(type);
+    const std::string cls = info ? info->name : type.name();
+    if (tag.empty()) throw MissingObject("no active object has a " + cls);
+    throw MissingObject("the object tagged \"" + tag + "\" has no " + cls);
+}
+
 GameObject* Engine::findWithTag(const std::string& tag) const {
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return nullptr;

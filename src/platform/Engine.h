@@ -15,13 +15,21 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 class PhysicsSystem;
 class AudioSystem;
 class Prefs;
+
+// The scene lacks an object or a component the game cannot go on without (Engine::require).
+class MissingObject : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
 
 class Engine {
 public:
@@ -52,8 +60,19 @@ public:
     // Destroyed at the end of this frame, or after this many seconds of game time.
     void destroy(GameObject& object, float delaySeconds = 0);
     void keepAlive(GameObject& object);
+    // The rule of the game's long-lived keepers, applied at their creation: when a second object
+    // carries the tag (the keeper brought again by loading its first scene again), the newcomer
+    // destroys itself and false is returned; otherwise it is kept alive and true is returned.
+    bool keepFirstOfTag(GameObject& newcomer);
 
-    // Finds consider active objects that are not being destroyed.
+    // Lookups. Every one considers active objects that are not being destroyed.
+    // `require` is for what the game cannot go on without: a miss throws MissingObject naming the
+    // tag and the class. The `find...` lookups and `mayFind` may miss and return null: the caller
+    // says what a miss means.
+    template <class T> T& require(const std::string& tag) const;
+    template <class T> T& require() const;  // the first component of the class, any tag
+    GameObject& requireObject(const std::string& tag) const;
+    template <class T> T* mayFind(const std::string& tag) const;  // on the first object with the tag
     GameObject* findWithTag(const std::string& tag) const;
     std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
     int countWithTag(const std::string& tag) const;
@@ -117,6 +136,7 @@ private:
     void removeDestroyed();
     void switchScene();
     void awakeAndEnable(GameObject& object);
+    [[noreturn]] void missing(const std::string& tag, std::type_index type) const;
     void disableTree(GameObject& object);
     template <class F> void forEachLive(F fn);
 
@@ -144,4 +164,21 @@ template <class T> T* Engine::findObjectOfType() const {
         if (T* t = o->template getComponent<T>()) return t;
     }
     return nullptr;
+}
+
+template <class T> T* Engine::mayFind(const std::string& tag) const {
+    GameObject* o = findWithTag(tag);
+    return o ? o->template getComponent<T>() : nullptr;
+}
+
+template <class T> T& Engine::require(const std::string& tag) const {
+    T* c = requireObject(tag).template getComponent<T>();
+    if (!c) missing(tag, typeid(T));
+    return *c;
+}
+
+template <class T> T& Engine::require() const {
+    T* c = findObjectOfType<T>();
+    if (!c) missing("", typeid(T));
+    return *c;
 }

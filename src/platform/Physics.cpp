@@ -307,8 +307,8 @@ struct PhysicsSystem::Impl {
 
 // ---------------------------------------------------------------- system
 
-PhysicsSystem::PhysicsSystem(Engine& engine, Vec2 gravity, float unitsPerMetre)
-    : impl_(std::make_unique<Impl>(engine, gravity, unitsPerMetre)) {
+PhysicsSystem::PhysicsSystem(Engine& engine, const ProjectSettings& settings)
+    : impl_(std::make_unique<Impl>(engine, settings.gravity, settings.unitsPerMetre)) {
     engine.physics = this;
     engine.hooks.beforePhysicsStep = [this] { impl_->push(); };
     engine.hooks.physicsStep = [this](float dt) {

@@ -7,6 +7,7 @@
 #include "platform/Component.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"
+#include "platform/ProjectSettings.h"
 
 #include <memory>
 #include <vector>
@@ -127,9 +128,9 @@ class PhysicsWorld;
 // one between two colliders of the same object.
 class PhysicsSystem {
 public:
-    // Gravity in world units/s^2 (times each body's gravityScale). unitsPerMetre sets the scale
-    // Box2D sees: PhysicsWorld.h explains the default.
-    explicit PhysicsSystem(Engine& engine, Vec2 gravity = {0, -100}, float unitsPerMetre = 250);
+    // The world's gravity (world units/s^2, times each body's gravityScale) and its units per
+    // metre come from the project settings; a bare test engine takes their defaults.
+    explicit PhysicsSystem(Engine& engine, const ProjectSettings& settings = {});
     ~PhysicsSystem();
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;

@@ -74,9 +74,10 @@ struct ContactBegin {
 
 class PhysicsWorld {
 public:
-    // 250 units per metre keeps a body at 20000 units/s under Box2D's 2 m step limit at 0.02 s
-    // steps (400 units = 1.6 m) and makes the 40-unit ball 0.16 m wide, inside Box2D's sweet spot.
-    explicit PhysicsWorld(float unitsPerMetre = 250, Vec2 gravity = {0, -981});
+    // 250 units per metre (the project's setting) keeps a body at 20000 units/s under Box2D's 2 m
+    // step limit at 0.02 s steps (400 units = 1.6 m) and makes the 40-unit ball 0.16 m wide, inside
+    // Box2D's sweet spot. The game passes its project settings; there are no defaults here.
+    PhysicsWorld(float unitsPerMetre, Vec2 gravity);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;

@@ -21,11 +21,6 @@ const std::string kBallItemStates = "ballItemStates";
 const std::string kAchievementsState = "achievementsState";
 const std::string kAchievementsDate = "achievementsDate";
 
-template <class C> C* findByTag(const Engine& engine, const std::string& tag) {
-    GameObject* owner = engine.findWithTag(tag);
-    return owner ? owner->getComponent<C>() : nullptr;
-}
-
 // Replaces the text under key. A stored text that no record can be read from counts as never
 // saved when loading, but it may be the player's only copy: it is kept aside first.
 template <class Parse>
@@ -86,7 +81,7 @@ void DataController::LoadGameData() {
 }
 
 void DataController::LoadInventoryData() {
-    auto* inventory = findByTag<Inventory>(engine(), "Inventory");
+    auto* inventory = engine().mayFind<Inventory>("Inventory");
     Prefs* prefs = store();
     if (!inventory || !prefs) return;
     // Lines and balls are saved together; without saved lines nothing was saved, and the
@@ -101,7 +96,7 @@ void DataController::LoadInventoryData() {
 }
 
 void DataController::LoadAchievementData() {
-    auto* owner = findByTag<Achievements>(engine(), "Achievements");
+    auto* owner = engine().mayFind<Achievements>("Achievements");
     Prefs* prefs = store();
     if (!owner || !prefs) return;
     const auto states = parseAchievementStateSave(prefs->getString(kAchievementsState, "0"));
@@ -120,7 +115,7 @@ void DataController::SaveGameData() {
 }
 
 void DataController::SaveInventoryData() {
-    auto* inventory = findByTag<Inventory>(engine(), "Inventory");
+    auto* inventory = engine().mayFind<Inventory>("Inventory");
     Prefs* prefs = store();
     if (!inventory || !prefs) return;
     write(*prefs, kLineItemStates, toJson(statesOf(inventory->lineItems)), parseItemStateSave);
@@ -128,7 +123,7 @@ void DataController::SaveInventoryData() {
 }
 
 void DataController::SaveAchievementData() {
-    auto* owner = findByTag<Achievements>(engine(), "Achievements");
+    auto* owner = engine().mayFind<Achievements>("Achievements");
     Prefs* prefs = store();
     if (!owner || !prefs) return;
     AchievementStateSave states;

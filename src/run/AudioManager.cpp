@@ -64,11 +64,7 @@ void AudioManager::Awake() {
 void AudioManager::Start() {
     // Loading the first scene again brings a second manager: the newcomer goes, the music
     // of the first one keeps playing.
-    if (engine().countWithTag("AudioManager") == 2) {
-        engine().destroy(gameObject());
-        return;
-    }
-    engine().keepAlive(gameObject());
+    engine().keepFirstOfTag(gameObject());
 }
 
 Sound* AudioManager::find(const std::string& name) {

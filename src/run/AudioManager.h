@@ -22,6 +22,10 @@ struct Sound {
     static void describe(Describe<Sound>& d);
 };
 
+// The run's music: four layers that play together, mixed by the ball's height and speed and
+// stopped while the run is paused or over.
+inline constexpr const char* kThemeLayers[4] = {"Theme1", "Theme2", "Theme3", "Theme4"};
+
 class AudioManager final : public Component {
 public:
     // A content file holding an array of sounds (relative to the content root), read at

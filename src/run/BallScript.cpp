@@ -30,7 +30,6 @@ constexpr Milestone kMilestones[10] = {
     {900000, "Ohyeah100000"}, {1000000, "Ohyeah1000000"},
 };
 
-constexpr const char* kThemes[4] = {"Theme1", "Theme2", "Theme3", "Theme4"};
 // Each layer's volume is height (or speed) over its divisor, capped.
 constexpr float kThemeDivisors[4] = {20000, 25000, 30000, 35000};
 
@@ -39,12 +38,6 @@ void reportMissingPower(const std::string& name) {
     static std::set<std::string> reported;
     if (reported.insert(name).second)
         std::fprintf(stderr, "inkroll: the equipped ball names no power \"%s\"; it runs without one\n", name.c_str());
-}
-
-BallItem* equippedBall(Engine& engine) {
-    GameObject* inventory = engine.findWithTag("Inventory");
-    Inventory* inv = inventory ? inventory->getComponent<Inventory>() : nullptr;
-    return inv ? inv->equipedBall : nullptr;
 }
 
 }  // namespace
@@ -72,12 +65,12 @@ void BallScript::describe(Describe<BallScript>& d) {
 }
 
 void BallScript::Start() {
-    equipedBall = equippedBall(engine());
+    equipedBall = Inventory::equippedBall(engine());
     rb = getComponent<Rigidbody2D>();
     animator = getComponent<Animator>();
     circle = getComponent<CircleCollider2D>();
-    am = engine().findObjectOfType<AudioManager>();
-    for (const char* theme : kThemes) am->Play(theme);
+    am = &engine().require<AudioManager>();
+    for (const char* theme : kThemeLayers) am->Play(theme);
     if (equipedBall) {
         dress(*equipedBall);
         attachPower(equipedBall->powerScriptName);
@@ -122,7 +115,7 @@ void BallScript::mixThemes(float height) {
     const bool low = height < 2500;
     const float driver = low ? height : speed;
     const float cap = low ? 0.08f : 0.1f;
-    for (int i = 0; i < 4; ++i) am->PlayWithVolume(kThemes[i], std::clamp(driver / kThemeDivisors[i], 0.0f, cap));
+    for (int i = 0; i < 4; ++i) am->PlayWithVolume(kThemeLayers[i], std::clamp(driver / kThemeDivisors[i], 0.0f, cap));
     if (warningScreen) warningScreen->setActive(low);
 }
 
@@ -163,18 +156,17 @@ void BallScript::playMilestones(float x) {
 }
 
 void BallScript::Death() {
-    GameObject* keeper = engine().findWithTag("GameManager");
-    auto* data = keeper->getComponent<DataController>();
+    auto& data = engine().require<DataController>("GameManager");
     {
         Prefs::Batch once(engine().prefs);  // one flush to disk for the three records
-        data->SaveGameData();
-        data->SaveInventoryData();
-        data->SaveAchievementData();
+        data.SaveGameData();
+        data.SaveInventoryData();
+        data.SaveAchievementData();
     }
-    engine().findWithTag("GameOver")->getComponent<GameOver>()->Over();
+    engine().require<GameOver>("GameOver").Over();
     // After the save: the counter reaches the store with the next one.
-    ++keeper->getComponent<GameManager>()->gameData.deaths;
-    for (const char* theme : kThemes) am->Stop(theme);
+    ++engine().require<GameManager>("GameManager").gameData.deaths;
+    for (const char* theme : kThemeLayers) am->Stop(theme);
 }
 
 void BallScript::OnTriggerEnter(Collider& other) {
@@ -201,7 +193,7 @@ void BallScript::setLabelsActive(bool on) {
 }
 
 void BallScript::Power() {
-    equipedBall = equippedBall(engine());
+    equipedBall = Inventory::equippedBall(engine());
     const bool mobyDick = equipedBall && equipedBall->powerScriptName == "MobyDick";
     Image* button = buttonEnergy ? buttonEnergy->getComponent<Image>() : nullptr;
     if (energyTank->IsFull() && !mobyDick) {
@@ -212,8 +204,7 @@ void BallScript::Power() {
         button->setEnabled(false);
     }
     if (!mobyDick) return;
-    GameObject* tankObject = engine().findWithTag("EnergyTank");
-    auto* tank = tankObject->getComponent<EnergyTank>();
+    auto* tank = &engine().require<EnergyTank>("EnergyTank");
     if (tank->fill() > 0.33f) {
         rb->addImpulse(speed > 1500 ? Vec2{20, 1600} : Vec2{60, 3300});
         if (auto* spawner = getComponent<Spawner>(); spawner && spawner->particle)

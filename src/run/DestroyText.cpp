@@ -8,7 +8,7 @@ void DestroyText::describe(Describe<DestroyText>& d) {
     d.field("player", &DestroyText::player).field("ui", &DestroyText::ui);
 }
 
-void DestroyText::Start() { am = engine().findObjectOfType<AudioManager>(); }
+void DestroyText::Start() { am = &engine().require<AudioManager>(); }
 
 void DestroyText::Update() {
     if (!engine().input.pointerDown()) return;

@@ -36,11 +36,7 @@ int GameManager::scoreFor(float x) { return nearest(x); }
 
 void GameManager::Awake() {
     engine().time.targetFrameRate = -1;
-    if (engine().countWithTag("GameManager") == 2) {
-        engine().destroy(gameObject());
-        return;
-    }
-    engine().keepAlive(gameObject());
+    if (!engine().keepFirstOfTag(gameObject())) return;
     getComponent<DataController>()->LoadGameData();
     if (engine().time.timeScale == 0) engine().time.timeScale = 1;
 }
@@ -86,7 +82,6 @@ void GameManager::updateMenu() {
 
 const std::string& GameManager::equippedBallName() const {
     static const std::string none;
-    GameObject* inventory = engine().findWithTag("Inventory");
-    Inventory* inv = inventory ? inventory->getComponent<Inventory>() : nullptr;
-    return inv && inv->equipedBall ? inv->equipedBall->powerScriptName : none;
+    const BallItem* ball = Inventory::equippedBall(engine());
+    return ball ? ball->powerScriptName : none;
 }

@@ -8,7 +8,7 @@ void InkTank::describe(Describe<InkTank>& d) {
 }
 
 void InkTank::Start() {
-    maxValue = static_cast<float>(engine().findWithTag("GameManager")->getComponent<GameManager>()->ink);
+    maxValue = static_cast<float>(engine().require<GameManager>("GameManager").ink);
     inkTankSlider = getComponent<Image>();
     animator = getComponent<Animator>();
     shine = getComponent<ShineEffect>();

@@ -13,8 +13,7 @@ void Line::Awake() {
 }
 
 void Line::Start() {
-    GameObject* inventory = engine().findWithTag("Inventory");
-    auto* inv = inventory ? inventory->getComponent<Inventory>() : nullptr;
+    auto* inv = engine().mayFind<Inventory>("Inventory");
     if (inv && inv->equipedLine) lineRenderer->material = inv->equipedLine->material;
 }
 

@@ -11,7 +11,7 @@ void LineCreator::describe(Describe<LineCreator>& d) {
     d.field("line", &LineCreator::line).field("inkTank", &LineCreator::inkTank);
 }
 
-void LineCreator::Start() { player = engine().findWithTag("Player"); }
+void LineCreator::Start() { player = &engine().requireObject("Player"); }
 
 // The run is on, the ball may draw and the world is not frozen.
 bool LineCreator::mayDraw() const {

@@ -8,9 +8,7 @@
 
 namespace {
 
-constexpr const char* kThemes[4] = {"Theme1", "Theme2", "Theme3", "Theme4"};
-
-GameManager& gameManager(Engine& engine) { return *engine.findWithTag("GameManager")->getComponent<GameManager>(); }
+GameManager& gameManager(Engine& engine) { return engine.require<GameManager>("GameManager"); }
 
 }  // namespace
 
@@ -28,14 +26,14 @@ bool PauseButton::runIsOn() const {
 }
 
 void PauseButton::TogglePause() {
-    AudioManager* am = engine().findObjectOfType<AudioManager>();
+    AudioManager& am = engine().require<AudioManager>();
     float& scale = engine().time.timeScale;
     if (scale == 0 && runIsOn()) {
         scale = 1;
-        for (const char* theme : kThemes) am->Play(theme);
+        for (const char* theme : kThemeLayers) am.Play(theme);
     } else if (scale == 1) {
         scale = 0;
-        for (const char* theme : kThemes) am->Stop(theme);
+        for (const char* theme : kThemeLayers) am.Stop(theme);
     }
 }
 

@@ -9,7 +9,7 @@ void SceneScript::describe(Describe<SceneScript>& d) { d.method("GoToScene", &Sc
 // The load waits for the end of the frame, so the saves still run in the old scene.
 void SceneScript::GoToScene(std::string sceneName) {
     engine().loadScene(sceneName);
-    auto* data = engine().findWithTag("GameManager")->getComponent<DataController>();
+    auto* data = &engine().require<DataController>("GameManager");
     Prefs::Batch once(engine().prefs);
     data->SaveGameData();
     data->SaveInventoryData();

@@ -33,7 +33,7 @@ Spawner::Spawner() {
 }
 
 void Spawner::Start() {
-    gm = engine().findWithTag("GameManager")->getComponent<GameManager>();
+    gm = &engine().require<GameManager>("GameManager");
     ballScript_ = ball->getComponent<BallScript>();
     ballBody_ = ball->getComponent<Rigidbody2D>();
     startRoutine(Spawn());

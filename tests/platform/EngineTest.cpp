@@ -37,16 +37,11 @@ public:
     void log(const std::string& what) { if (gLog) gLog->push_back(label + ":" + what); }
 };
 
-// Counts the objects with its tag at creation and destroys itself at exactly two.
+// A long-lived keeper: follows the engine's keepers' rule at its creation.
 class KeepAlive final : public Component {
 public:
     static void describe(Describe<KeepAlive>&) {}
-    void Start() override {
-        if (engine().countWithTag(gameObject().tag()) == 2)
-            engine().destroy(gameObject());
-        else
-            engine().keepAlive(gameObject());
-    }
+    void Start() override { engine().keepFirstOfTag(gameObject()); }
 };
 
 class EngineTest : public ::testing::Test {
@@ -190,6 +185,41 @@ TEST_F(EngineTest, keptObjectSurvivesReloadAndTheNewcomerLeaves) {
     ASSERT_EQ(engine.countWithTag("Keeper"), 1);
     EXPECT_EQ(engine.findWithTag("Keeper"), first);
     EXPECT_EQ(engine.find("Other")->name, "Other") << "the rest of the scene was rebuilt";
+}
+
+TEST_F(EngineTest, requiredLookupsNameWhatIsMissingAndOptionalOnesReturnNull) {
+    GameObject& holder = engine.createObject("holder");
+    holder.setTag("Holder");
+    Recorder& recorder = static_cast<Recorder&>(*holder.addComponent("Recorder"));
+    GameObject& bare = engine.createObject("bare");
+    bare.setTag("Bare");
+    GameObject& hidden = engine.createObject("hidden");
+    hidden.setTag("Hidden");
+    hidden.addComponent("KeepAlive");
+    hidden.setActive(false);
+
+    EXPECT_EQ(&engine.require<Recorder>("Holder"), &recorder);
+    EXPECT_EQ(&engine.require<Recorder>(), &recorder);
+    EXPECT_EQ(&engine.requireObject("Bare"), &bare);
+    EXPECT_EQ(engine.mayFind<Recorder>("Holder"), &recorder);
+
+    struct Case { const char* what; std::function<void()> lookup; const char* message; } cases[] = {
+        {"no such tag", [&] { engine.require<Recorder>("Nobody"); }, "no active object tagged \"Nobody\""},
+        {"object without the class", [&] { engine.require<Recorder>("Bare"); }, "the object tagged \"Bare\" has no Recorder"},
+        {"inactive object", [&] { engine.requireObject("Hidden"); }, "no active object tagged \"Hidden\""},
+        {"class nowhere active", [&] { engine.require<KeepAlive>(); }, "no active object has a KeepAlive"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.lookup();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const MissingObject& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.what;
+        }
+    }
+    EXPECT_EQ(engine.mayFind<Recorder>("Bare"), nullptr);
+    EXPECT_EQ(engine.mayFind<Recorder>("Nobody"), nullptr);
+    EXPECT_EQ(engine.mayFind<KeepAlive>("Hidden"), nullptr);
 }
 
 TEST_F(EngineTest, buttonStyleCallsReachRegisteredOperations) {

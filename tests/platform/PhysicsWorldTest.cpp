@@ -12,7 +12,12 @@
 namespace {
 
 constexpr float kStep = 0.02f;   // s, the game's physics step
-constexpr float kGravity = 981;  // units/s^2, the world's default pull
+constexpr float kGravity = 981;  // units/s^2, the pull of these tests' world
+
+// The world these tests were written for: the game's scale, a pull of kGravity.
+struct TestWorld : PhysicsWorld {
+    TestWorld() : PhysicsWorld(250, {0, -kGravity}) {}
+};
 constexpr float kBallRadius = 20;
 
 // User pointers: the address of a named tag, so that failures print something readable.
@@ -75,7 +80,7 @@ float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 // Lines
 
 TEST(PhysicsWorld, ballRollsDownALineWithoutBumpsAtItsJoints) {
-    PhysicsWorld world;
+    TestWorld world;
     Tag ballTag{"ball"}, lineTag{"line"};
     // A slope going down to the right, a point every 10 units, each point repeated as when the
     // finger rests, and the slope bending a little at x = 600.
@@ -126,7 +131,7 @@ TEST(PhysicsWorld, lineIsSolidFromBothSidesForBallsAndCapsules) {
         {"capsule up into a right-to-left line", false, true, true},
     };
     for (const Case& c : cases) {
-        PhysicsWorld world;
+        TestWorld world;
         Tag tag{"body"}, lineTag{"line"};
         std::vector<Vec2> points{{-300, 0}, {-100, 0}, {100, 0}, {300, 0}};
         if (!c.drawnLeftToRight) points = {{300, 0}, {100, 0}, {-100, 0}, {-300, 0}};
@@ -163,7 +168,7 @@ TEST(PhysicsWorld, linePointsTooCloseTogetherAreDroppedAndTooFewDistinctOnesDoNo
         {"two points closer than the slop", {{0, 0}, {1, 0}}, false},
     };
     for (const Case& c : cases) {
-        PhysicsWorld world;
+        TestWorld world;
         Tag ballTag{"ball"}, lineTag{"line"};
         makeLine(world, c.points, &lineTag);
         BodyId ball = makeBall(world, {0, 100}, &ballTag);
@@ -174,7 +179,7 @@ TEST(PhysicsWorld, linePointsTooCloseTogetherAreDroppedAndTooFewDistinctOnesDoNo
 }
 
 TEST(PhysicsWorld, lineGrowingUnderARestingBallKeepsItsOneContact) {
-    PhysicsWorld world;
+    TestWorld world;
     Tag ballTag{"ball"}, lineTag{"line"};
     std::vector<Vec2> points{{-100, 0}, {100, 0}};
     ShapeId line = makeLine(world, points, &lineTag);
@@ -206,7 +211,7 @@ TEST(PhysicsWorld, fastBodiesAreNotSlowedByTheStepLimit) {
         Vec2 velocity;  // units/s
     } cases[] = {{{8000, 0}}, {{20000, 0}}, {{-14000, 14000}}};
     for (const Case& c : cases) {
-        PhysicsWorld world;
+        TestWorld world;
         Tag tag{"ball"};
         BodyId ball = makeBall(world, {0, 0}, &tag, 0);
         world.setVelocity(ball, c.velocity);
@@ -224,7 +229,7 @@ TEST(PhysicsWorld, impulseChangesVelocityByImpulseOverMass) {
         Vec2 impulse;  // kg*units/s
     } cases[] = {{1, {0, 3800}}, {2.5f, {1200, -500}}, {0.2f, {-2000, -3000}}};
     for (const Case& c : cases) {
-        PhysicsWorld world;
+        TestWorld world;
         Tag tag{"ball"};
         BodyId ball = makeBody(world, BodyType::dynamicBody, {0, 0}, 0, c.mass);
         world.addCircle(ball, shapeDef(&tag), kBallRadius);
@@ -236,7 +241,7 @@ TEST(PhysicsWorld, impulseChangesVelocityByImpulseOverMass) {
 }
 
 TEST(PhysicsWorld, kinematicSwitchStopsGravityAndSwitchingBackKeepsTheMass) {
-    PhysicsWorld world;
+    TestWorld world;
     Tag tag{"ball"};
     BodyId ball = makeBody(world, BodyType::dynamicBody, {0, 1000}, 1, 2);
     world.addCircle(ball, shapeDef(&tag), kBallRadius);
@@ -260,7 +265,7 @@ TEST(PhysicsWorld, kinematicSwitchStopsGravityAndSwitchingBackKeepsTheMass) {
 }
 
 TEST(PhysicsWorld, teleportsAndAnglesAreInWorldUnitsAndDegrees) {
-    PhysicsWorld world;
+    TestWorld world;
     Tag tag{"box"};
     BodyId body = makeBody(world, BodyType::staticBody, {10, 20});
     world.addCapsule(body, shapeDef(&tag), {40, 100}, CapsuleDirection::horizontal);
@@ -272,7 +277,7 @@ TEST(PhysicsWorld, teleportsAndAnglesAreInWorldUnitsAndDegrees) {
 }
 
 TEST(PhysicsWorld, staleHandlesThrowAndAreNotContained) {
-    PhysicsWorld world;
+    TestWorld world;
     Tag tag{"ball"};
     BodyId ball = makeBall(world, {0, 0}, &tag);
     ShapeId extra = world.addCircle(ball, shapeDef(&tag), 5);
@@ -326,7 +331,7 @@ TEST(PhysicsWorld, overlappingShapesBeginOnceOrNeverByKind) {
         {"static trigger on a static solid", T::staticBody, Kind::trigger, T::staticBody, Kind::solidCircle, 0},
     };
     for (const Case& c : cases) {
-        PhysicsWorld world;
+        TestWorld world;
         Tag a{"A"}, b{"B"};
         place(world, c.typeA, c.kindA, &a);
         place(world, c.typeB, c.kindB, &b);
@@ -350,7 +355,7 @@ TEST(PhysicsWorld, movedTriggerBeginsAgainOnlyWhenItNewlyOverlaps) {
         {"dynamic ball", T::dynamicBody, Kind::ball},
     };
     for (const Case& c : cases) {
-        PhysicsWorld world;
+        TestWorld world;
         Tag mover{"gold"}, other{"other"};
         BodyId gold = place(world, T::staticBody, Kind::trigger, &mover, {500, 0});
         place(world, c.otherType, c.otherKind, &other);
@@ -367,7 +372,7 @@ TEST(PhysicsWorld, movedTriggerBeginsAgainOnlyWhenItNewlyOverlaps) {
 }
 
 TEST(PhysicsWorld, kinematicTriggerSweepingAcrossAPlacedTriggerBeginsOncePerCrossing) {
-    PhysicsWorld world;
+    TestWorld world;
     Tag cloudTag{"cloud"}, goldTag{"gold"};
     BodyId cloud = place(world, BodyType::kinematicBody, Kind::trigger, &cloudTag, {-200, 0});
     place(world, BodyType::staticBody, Kind::trigger, &goldTag);
@@ -394,7 +399,7 @@ TEST(PhysicsWorld, reEnabledShapeAtTheSameSpotBeginsAgain) {
         {"pickup body on a cloud", T::staticBody, Kind::trigger, Toggle::body},
     };
     for (const Case& c : cases) {
-        PhysicsWorld world;
+        TestWorld world;
         Tag pickupTag{"pickup"}, otherTag{"other"};
         BodyId pickup = makeBody(world, T::staticBody, {0, 0});
         ShapeId shape = world.addCircle(pickup, shapeDef(&pickupTag, true), 30);
@@ -420,7 +425,7 @@ TEST(PhysicsWorld, triggersNeverPush) {
         bool line;
     } cases[] = {{"trigger line", true}, {"trigger circle", false}};
     for (const Case& c : cases) {
-        PhysicsWorld world;
+        TestWorld world;
         Tag ballTag{"ball"}, triggerTag{"trigger"};
         BodyId holder = makeBody(world, BodyType::staticBody, {0, 0});
         if (c.line) world.addChain(holder, shapeDef(&triggerTag, true), std::vector<Vec2>{{-200, 0}, {200, 0}});
@@ -432,7 +437,7 @@ TEST(PhysicsWorld, triggersNeverPush) {
 }
 
 TEST(PhysicsWorld, solidLineTurnedTriggerLetsTheBallThroughAndReportsATriggerBegin) {
-    PhysicsWorld world;
+    TestWorld world;
     Tag ballTag{"ball"}, lineTag{"line"};
     ShapeId line = makeLine(world, {{-200, 0}, {200, 0}}, &lineTag);
     BodyId ball = makeBall(world, {0, 40}, &ballTag);
@@ -446,7 +451,7 @@ TEST(PhysicsWorld, solidLineTurnedTriggerLetsTheBallThroughAndReportsATriggerBeg
 }
 
 TEST(PhysicsWorld, collisionBeginTellsWhereAndHowFastTheBallHit) {
-    PhysicsWorld world;
+    TestWorld world;
     Tag ballTag{"ball"}, lineTag{"line"};
     makeLine(world, {{-200, 0}, {200, 0}}, &lineTag);
     BodyId ball = makeBall(world, {100, 300}, &ballTag);
@@ -466,7 +471,7 @@ TEST(PhysicsWorld, collisionBeginTellsWhereAndHowFastTheBallHit) {
 }
 
 TEST(PhysicsWorld, eventsAreListedAfterTheStepAndSurviveDestroyingTheirBodies) {
-    PhysicsWorld world;
+    TestWorld world;
     Tag goldTag{"gold"};
     BodyId gold = makeBody(world, BodyType::staticBody, {0, 0});
     world.addCircle(gold, shapeDef(&goldTag, true), 100);
@@ -502,7 +507,7 @@ TEST(PhysicsWorld, growingShapesKeepTheirContactsAndRestOnTheirNewSize) {
         float restHeight;  // units, of the body origin above the line, after growing
     } cases[] = {{"ball to three times its size", false, 3 * kBallRadius}, {"capsule twice as tall", true, 100}};
     for (const Case& c : cases) {
-        PhysicsWorld world;
+        TestWorld world;
         Tag tag{"body"}, lineTag{"line"};
         makeLine(world, {{-300, 0}, {300, 0}}, &lineTag);
         BodyDef def;
@@ -525,7 +530,7 @@ TEST(PhysicsWorld, bouncinessSetsTheReboundEvenWhenChangedJustBeforeTheImpact) {
         bool setJustBeforeImpact;
     } cases[] = {{0, false}, {0.8f, false}, {0.8f, true}, {0, true}};
     for (const Case& c : cases) {
-        PhysicsWorld world;
+        TestWorld world;
         Tag ballTag{"ball"}, lineTag{"line"};
         makeLine(world, {{-200, 0}, {200, 0}}, &lineTag);
         BodyId ball = makeBody(world, BodyType::dynamicBody, {0, 400});

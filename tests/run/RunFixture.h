@@ -41,13 +41,16 @@ protected:
         engine().loadScene("SampleScene");
         frames(2);
     }
+    // "tag:NAME" goes through the engine's checked lookups; anything else is a path.
+    static bool isTag(const std::string& pathOrTag) { return pathOrTag.rfind("tag:", 0) == 0; }
     GameObject& object(const std::string& pathOrTag) {
-        GameObject* o = pathOrTag.rfind("tag:", 0) == 0 ? engine().findWithTag(pathOrTag.substr(4))
-                                                       : engine().find(pathOrTag);
+        if (isTag(pathOrTag)) return engine().requireObject(pathOrTag.substr(4));
+        GameObject* o = engine().find(pathOrTag);
         if (!o) throw std::runtime_error("no object " + pathOrTag);
         return *o;
     }
     template <class T> T& component(const std::string& pathOrTag) {
+        if (isTag(pathOrTag)) return engine().require<T>(pathOrTag.substr(4));
         T* c = object(pathOrTag).getComponent<T>();
         if (!c) throw std::runtime_error("no component on " + pathOrTag);
         return *c;
