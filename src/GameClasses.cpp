@@ -5,6 +5,9 @@
 #include "hud/YellowPower.h"
 #include "hud/SpeedIG.h"
 #include "hud/Trailball.h"
+#include "hazards/Canon.h"
+#include "hazards/Projectile.h"
+#include "hazards/WayPoint.h"
 #include "meta/Achievements.h"
 #include "meta/GameOver.h"
 #include "meta/Inventory.h"
@@ -23,6 +26,14 @@
 #include "pickups/TriggerGold.h"
 #include "platform/PlatformClasses.h"
 #include "platform/Registry.h"
+#include "powers/Babushka.h"
+#include "powers/Bambata.h"
+#include "powers/JahwisJoy.h"
+#include "powers/Kushage.h"
+#include "powers/LightStorm.h"
+#include "powers/MobyDick.h"
+#include "powers/Romulan.h"
+#include "powers/Zei.h"
 #include "progress/DataController.h"
 #include "run/AudioManager.h"
 #include "run/BallScript.h"
@@ -83,6 +94,19 @@ void registerGameClasses(Registry& r) {
     r.add<YellowPower>("YellowPower");
     r.add<SpeedIG>("SpeedIG");
     r.add<Trailball>("Trailball");
+    // hazards
+    r.add<Canon>("Canon");
+    r.add<Projectile>("Projectile");
+    r.add<WayPoint>("WayPoint");
+    // powers: named here for content and scenarios; a ball attaches them from src/powers/PowerRegistry
+    r.add<Zei>("Zei");
+    r.add<LightStorm>("LightStorm");
+    r.add<Kushage>("Kushage");
+    r.add<MobyDick>("MobyDick");
+    r.add<Babushka>("Babushka");
+    r.add<Bambata>("Bambata");
+    r.add<JahwisJoy>("JahwisJoy");
+    r.add<Romulan>("Romulan");
     // meta
     r.add<Inventory>("Inventory");
     r.add<Achievements>("Achievements");

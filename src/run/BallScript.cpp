@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 #include "powers/IPower.h"
+#include "powers/PowerRegistry.h"
 #include "progress/DataController.h"
 #include "run/AudioManager.h"
 #include "run/EnergyTank.h"
@@ -85,8 +86,7 @@ void BallScript::dress(const BallItem& ball) {
 }
 
 void BallScript::attachPower(const std::string& name) {
-    Component* attached = engine().registry.find(name) ? gameObject().addComponent(name) : nullptr;
-    power = dynamic_cast<IPower*>(attached);
+    power = powers::attach(gameObject(), name);
     if (!power) reportMissingPower(name);
 }
 

@@ -2,6 +2,7 @@
 // including the thrust ball that spends a third of the gauge per press.
 #include "../pickups/PickupWorld.h"
 
+#include "meta/Achievements.h"
 #include "meta/Inventory.h"
 #include "platform/Animator.h"
 #include "platform/Ui.h"
@@ -18,7 +19,8 @@ protected:
         for (auto& item : inventory().ballItems)
             if (item.ballName == ball) inventory().equipedBall = &item;
     }
-    int fired() { return object("Ball").getComponent<TestPower>()->fired; }
+    // Every power but the thrust counts its firings.
+    int fired() { return engine().findWithTag("Achievements")->getComponent<Achievements>()->countPower; }
     void press(float fill, float speed) {
         tank().energyTankSlider->setFillAmount(fill);
         ball().rb->velocity = {0, 0};

@@ -1,6 +1,7 @@
 #pragma once
 // A headless program on the game's content with a small run world (tests/content/scenes/
-// PickupWorld.json): keepers, a camera, the ball (equipped with a counting test power), the
+// PickupWorld.json): keepers, a camera, the ball (equipped with the invisibility power, which
+// keeps the world's weightless ball weightless), the
 // gauges and the power button. The world starts frozen, as the ball leaves it; tests unfreeze
 // it when they need time to pass.
 
@@ -21,7 +22,6 @@
 #include "platform/App.h"
 #include "platform/Audio.h"
 #include "platform/SceneLoader.h"
-#include "powers/IPower.h"
 #include "run/AudioManager.h"
 #include "run/BallScript.h"
 
@@ -37,22 +37,13 @@ public:
     static void describe(Describe<VehicleStandIn>&) {}
 };
 
-// The equipped test ball's power: counts how often the button fires it.
-class TestPower final : public IPower {
-public:
-    int fired = 0;
-    static void describe(Describe<TestPower>&) {}
-    void TriggerEffect() override { ++fired; }
-};
-
 template <class C> void registerOnce(Registry& r, const std::string& name) {
     if (!r.find(name)) r.add<C>(name);
 }
 
-// The game's classes, plus the test power and stand-ins for the vehicles the overlap rule names.
+// The game's classes, plus stand-ins for the vehicles the overlap rule names.
 inline void registerPickupWorldClasses(Registry& r) {
     registerGameClasses(r);
-    r.add<TestPower>("TestPower");
     for (const char* vehicle : {"Vaisseau", "Moto", "Fusee"}) registerOnce<VehicleStandIn>(r, vehicle);
 }
 
