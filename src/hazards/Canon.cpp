@@ -56,8 +56,9 @@ void Canon::OnTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
     if (o.tag() == "Projectile" && player->isInvisible) o.setActive(false);
     if (o.tag() == "Activable") {
+        const bool holding = barre->activeSelf();
         leaveOnOverlap(*this, other, kCanonExempt);
-        if (!gameObject().activeSelf()) stopAnimators(), barre->setActive(false);
+        if (!gameObject().activeSelf()) return letGo(holding);
     }
     // Every contact rewrites it: a projectile flying in lets go of the ball.
     isTouched = o.tag() == "Player";
@@ -65,9 +66,10 @@ void Canon::OnTriggerEnter(Collider& other) {
 }
 
 void Canon::Update() {
+    const bool holding = barre->activeSelf();
     leaveWhenLeftBehind(*this);
-    if (!gameObject().activeSelf()) return stopAnimators();
-    if (!barre->activeSelf()) return stopAnimators();
+    if (!gameObject().activeSelf()) return letGo(holding);
+    if (!holding) return stopAnimators();
 
     const Vec3 at = transform().position();
     Rigidbody2D& rb = *player->rb;
@@ -106,6 +108,14 @@ Routine Canon::Destroy() {
 void Canon::stopAnimators() {
     rotationAnimator->setEnabled(false);
     handleAnimator->setEnabled(false);
+}
+
+// A cannon that gives way while it holds the ball must not leave the ball untouchable for the
+// rest of the run, unable to draw: it lets the ball fall, as the timeout would.
+void Canon::letGo(bool holding) {
+    if (holding) player->isInvisible = false;
+    stopAnimators();
+    barre->setActive(false);
 }
 
 void Canon::leave() {

@@ -45,5 +45,6 @@ public:
 private:
     void stopAnimators();
     void leave();  // gauge hidden, animators off, back to the pool
+    void letGo(bool holding);  // after giving way to another object or leaving the view
     void fire();
 };
