@@ -69,6 +69,28 @@ struct Achievement {
     }
 };
 
+// Which test an achievement gets: the first selector that is set, in this order, decides alone.
+enum class AchievementTest {
+    faster, projectiles, goldThisRun, goldHeld, deaths, goldenBoost, powers, higherWithEmptyInk,
+    lowerWithFullEnergy, emptyInkFullEnergy, endDistance, further, back, higher, lower, never,
+};
+AchievementTest testOf(const Achievement& a);
+
+// What the tests read in one frame of a run.
+struct RunReading {
+    float x = 0, y = 0;  // the ball's world position
+    float speed = 0;     // BallScript.speed
+    int countProjectile = 0, countPower = 0, gainedGold = 0;
+    int gold = 0, deaths = 0;  // GameData.gold, GameData.deaths
+    bool goldenTouched = false, inkEmpty = false, energyFull = false;
+};
+// The achievement's own test against this frame; every comparison is strict.
+bool achievementHolds(const Achievement& a, const RunReading& run);
+
+class GameManager;
+class AudioManager;
+class Text;
+
 class Achievements final : public Component {
 public:
     std::vector<Achievement> achievements;  // in test and display order; set by the designer
@@ -77,13 +99,20 @@ public:
     int gainedGold = 0;       // GameData.gold - startGold
     bool goldenTouched = false;  // the golden boost has been touched; never reset
     int countPower = 0;          // ball powers fired since the run scene was entered
+    GameManager* gameManager = nullptr;  // found at creation
+    GameObject* achInG = nullptr;        // the run scene's popup (tag "AchievementInGame")
+    Text* goldAch = nullptr;             // its "GoldText"
+    Text* textAch = nullptr;             // its "Text"
 
-    static void describe(Describe<Achievements>& d) {
-        d.field("achievements", &Achievements::achievements)
-            .field("countProjectile", &Achievements::countProjectile)
-            .field("startGold", &Achievements::startGold)
-            .field("gainedGold", &Achievements::gainedGold)
-            .field("goldenTouched", &Achievements::goldenTouched)
-            .field("countPower", &Achievements::countPower);
-    }
+    static void describe(Describe<Achievements>& d);
+    void Awake() override;
+    void Update() override;
+    // Shows the popup for this achievement for four seconds of real time.
+    void DisplayAchievement(const Achievement& a);
+
+private:
+    void findPopup();
+    RunReading read(const GameObject& player) const;
+    void award(Achievement& a);
+    Routine HideAchievement();
 };

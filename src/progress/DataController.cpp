@@ -78,12 +78,14 @@ void DataController::LoadGameData() {
     if (!manager || !prefs) return;
     // "0", absent or unreadable: never saved, a new record.
     manager->gameData = parseGameData(prefs->getString(kGameData, "0")).value_or(GameData{});
+    gameDataLoaded_ = true;
 }
 
 void DataController::LoadInventoryData() {
     auto* inventory = engine().mayFind<Inventory>("Inventory");
     Prefs* prefs = store();
     if (!inventory || !prefs) return;
+    itemsLoaded_ = true;
     // Lines and balls are saved together; without saved lines nothing was saved, and the
     // designer states and the equipped pair stay.
     const auto lines = parseItemStateSave(prefs->getString(kLineItemStates, "0"));
@@ -99,6 +101,7 @@ void DataController::LoadAchievementData() {
     auto* owner = engine().mayFind<Achievements>("Achievements");
     Prefs* prefs = store();
     if (!owner || !prefs) return;
+    achievementsLoaded_ = true;
     const auto states = parseAchievementStateSave(prefs->getString(kAchievementsState, "0"));
     if (!states) return;
     apply(owner->achievements, states->achievementState, &Achievement::succeeded);
@@ -110,14 +113,14 @@ void DataController::LoadAchievementData() {
 void DataController::SaveGameData() {
     GameManager* manager = getComponent<GameManager>();
     Prefs* prefs = store();
-    if (!manager || !prefs) return;
+    if (!manager || !prefs || !gameDataLoaded_) return;
     write(*prefs, kGameData, toJson(manager->gameData), parseGameData);
 }
 
 void DataController::SaveInventoryData() {
     auto* inventory = engine().mayFind<Inventory>("Inventory");
     Prefs* prefs = store();
-    if (!inventory || !prefs) return;
+    if (!inventory || !prefs || !itemsLoaded_) return;
     write(*prefs, kLineItemStates, toJson(statesOf(inventory->lineItems)), parseItemStateSave);
     write(*prefs, kBallItemStates, toJson(statesOf(inventory->ballItems)), parseItemStateSave);
 }
@@ -125,7 +128,7 @@ void DataController::SaveInventoryData() {
 void DataController::SaveAchievementData() {
     auto* owner = engine().mayFind<Achievements>("Achievements");
     Prefs* prefs = store();
-    if (!owner || !prefs) return;
+    if (!owner || !prefs || !achievementsLoaded_) return;
     AchievementStateSave states;
     AchievementDateSave dates;
     for (const Achievement& a : owner->achievements) {

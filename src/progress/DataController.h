@@ -2,7 +2,8 @@
 // The only reader and writer of the preferences store (docs/store.md). Lives on the object
 // tagged "GameManager", beside GameManager; finds the Inventory (tag "Inventory") and the
 // Achievements (tag "Achievements") when it needs them. Each operation does nothing for an
-// owner or a store that is not there.
+// owner or a store that is not there. A record is saved only once it was loaded in this
+// program: a save before the load would write the designer's values over the player's.
 
 #include "platform/Component.h"
 #include "platform/Fields.h"
@@ -27,4 +28,8 @@ public:
 
 private:
     Prefs* store() const;
+
+    bool gameDataLoaded_ = false;
+    bool itemsLoaded_ = false;
+    bool achievementsLoaded_ = false;
 };

@@ -381,3 +381,35 @@ TEST_F(DataControllerTest, contentNamesTheFieldsAndOperations) {
     data->call(*world.data, "SaveAll", Json::array(), context);
     for (const char* key : kKeys) EXPECT_TRUE(prefs->has(key)) << key;
 }
+
+TEST_F(DataControllerTest, neverWritesARecordItDidNotLoad) {
+    const Store stored = {
+        {"gameData", R"({"gold":70})"},
+        {"lineItemStates", R"({"itemStates":[0,1]})"},
+        {"ballItemStates", R"({"itemStates":[1,2,2]})"},
+        {"achievementsState", R"({"achievementState":[true]})"},
+        {"achievementsDate", R"({"achievementDate":["D"]})"},
+    };
+    for (const auto& [key, text] : stored) prefs->setString(key, text);
+    // The owners are created without a store, so none of them loads; then the store appears.
+    World world(nullptr);
+    world.engine->prefs = &*prefs;
+    world.data->SaveAll();  // a quit before any record was loaded
+    for (const auto& [key, text] : stored) EXPECT_EQ(prefs->getString(key, ""), text) << key;
+
+    world.data->LoadGameData();
+    world.manager->gameData.gold = 5;
+    world.data->SaveAll();
+    EXPECT_EQ(parseGameData(prefs->getString("gameData", ""))->gold, 5);
+    for (const char* key : {"lineItemStates", "ballItemStates", "achievementsState", "achievementsDate"})
+        EXPECT_EQ(prefs->getString(key, ""), stored.at(key)) << key << " was never loaded";
+
+    world.data->LoadInventoryData();
+    world.data->LoadAchievementData();
+    World::setStates(world.inventory->ballItems, {O, S, O});
+    world.achievements->achievements[1].succeeded = true;
+    world.data->SaveInventoryData();
+    world.data->SaveAchievementData();
+    EXPECT_EQ(prefs->getString("ballItemStates", ""), R"({"itemStates":[2,1,2]})");
+    EXPECT_EQ(prefs->getString("achievementsState", ""), R"({"achievementState":[true,true,false]})");
+}

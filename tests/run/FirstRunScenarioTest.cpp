@@ -2,29 +2,12 @@
 // on the first press, a drawn slope carries the ball to the right, and a fall ends the run
 // and saves.
 
+#include "support/ScenarioProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
-
-namespace {
-
-std::vector<nlohmann::json> runScenario(const std::string& file, const std::filesystem::path& data, int& status) {
-    const std::string command = std::string(INKROLL_BINARY) + " --headless --scenario " + file + " --data-dir " +
-                                data.string() + " 2>/dev/null";
-    std::vector<nlohmann::json> lines;
-    FILE* out = popen(command.c_str(), "r");
-    char buf[4096];
-    while (out && std::fgets(buf, sizeof buf, out)) lines.push_back(nlohmann::json::parse(buf));
-    status = out ? pclose(out) : -1;
-    return lines;
-}
-
-}  // namespace
 
 TEST(FirstRunScenario, gateSlopeRollAndFall) {
     const auto data = std::filesystem::temp_directory_path() / "inkroll-first-run";
