@@ -40,8 +40,9 @@ TEST_F(Powers, eachPowerSetsItsBaseGravityChangesItWhenFiredAndReturnsToIt) {
         runWith(c.ball);
         EXPECT_FLOAT_EQ(ball().gravityStart, c.base) << c.ball;
         EXPECT_FLOAT_EQ(gravity(), c.base) << c.ball;
+        const int before = countPower();  // a reload of the run keeps the count
         fire();
-        EXPECT_EQ(countPower(), 1) << c.ball;
+        EXPECT_EQ(countPower(), before + 1) << c.ball;
         EXPECT_TRUE(tank().IsEmpty()) << c.ball;
         EXPECT_FLOAT_EQ(gravity(), c.fired) << c.ball;
         EXPECT_FLOAT_EQ(alpha(), c.firedAlpha) << c.ball;
