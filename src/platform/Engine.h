@@ -4,6 +4,7 @@
 //   Start of new components, physics steps (FixedUpdate, step, contacts), Update,
 //   routines, audio and drawing, then deferred destruction and scene loading.
 
+#include "platform/DebugLog.h"
 #include "platform/Fields.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -24,6 +25,7 @@
 class PhysicsSystem;
 class AudioSystem;
 class Prefs;
+class Http;
 
 // The scene lacks an object or a component the game cannot go on without (Engine::require).
 class MissingObject : public std::logic_error {
@@ -50,6 +52,8 @@ public:
     PhysicsSystem* physics = nullptr;
     AudioSystem* audio = nullptr;
     Prefs* prefs = nullptr;
+    Http* http = nullptr;  // the web client
+    DebugLog debugLog;
 
     // --- objects ---
     GameObject& createObject(std::string name, GameObject* parent = nullptr);

@@ -1,0 +1,110 @@
+#include "platform/HttpClient.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+// "http://host:port/path?query" as the server part and the rest ("/" when there is none).
+struct SplitUrl {
+    std::string server;
+    std::string target;
+};
+
+SplitUrl split(const std::string& url) {
+    const auto scheme = url.find("://");
+    const auto slash = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    if (slash == std::string::npos) return {url, "/"};
+    return {url.substr(0, slash), url.substr(slash)};
+}
+
+std::chrono::microseconds micros(float seconds) {
+    return std::chrono::microseconds(static_cast<long long>(seconds * 1e6f));
+}
+
+template <class Send> HttpReply exchange(const std::string& url, const HttpTimeouts& timeouts, Send send) {
+    HttpReply reply;
+    const SplitUrl parts = split(url);
+    httplib::Client client(parts.server);
+    if (!client.is_valid()) {
+        reply.transportError = true;
+        reply.error = "not a valid address: " + url;
+        return reply;
+    }
+    client.set_connection_timeout(micros(timeouts.connectSeconds));
+    client.set_read_timeout(micros(timeouts.replySeconds));
+    client.set_write_timeout(micros(timeouts.replySeconds));
+    httplib::Result result = send(client, parts.target);
+    if (!result) {
+        reply.transportError = true;
+        reply.error = "request to " + url + " failed: " + httplib::to_string(result.error());
+        return reply;
+    }
+    reply.status = result->status;
+    reply.body = result->body;
+    if (reply.failed()) reply.error = "HTTP/1.1 " + std::to_string(result->status) + " " + result->reason;
+    return reply;
+}
+
+}  // namespace
+
+HttpClient::HttpClient(int workers) {
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+}
+
+HttpClient::~HttpClient() {
+    std::deque<Job> left;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        left.swap(jobs_);
+    }
+    wake_.notify_all();
+    for (Job& job : left) {
+        HttpReply cancelled;
+        cancelled.transportError = true;
+        cancelled.error = "cancelled: the program is ending";
+        job.state->finish(std::move(cancelled));
+    }
+    for (std::thread& t : workers_) t.join();
+}
+
+HttpRequest HttpClient::get(const std::string& url, const HttpTimeouts& timeouts) {
+    return queue([url, timeouts] {
+        return exchange(url, timeouts, [](httplib::Client& c, const std::string& target) { return c.Get(target); });
+    });
+}
+
+HttpRequest HttpClient::postForm(const std::string& url, const HttpForm& form, const HttpTimeouts& timeouts) {
+    return queue([url, body = formBody(form), timeouts] {
+        return exchange(url, timeouts, [&body](httplib::Client& c, const std::string& target) {
+            return c.Post(target, body, "application/x-www-form-urlencoded");
+        });
+    });
+}
+
+HttpRequest HttpClient::queue(std::function<HttpReply()> send) {
+    auto state = std::make_shared<HttpRequest::State>();
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({state, std::move(send)});
+    }
+    wake_.notify_one();
+    return HttpRequest(state);
+}
+
+void HttpClient::work() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job.state->finish(job.send());
+    }
+}
