@@ -1,0 +1,11 @@
+#pragma once
+// The store a database setting names: a PostgreSQL address ("postgresql://..." or
+// "postgres:" followed by libpq keywords such as "host=127.0.0.1 dbname=scores"), else the path
+// of an SQLite file ("sqlite:" in front is allowed).
+
+#include "ScoreStore.h"
+
+#include <memory>
+#include <string>
+
+std::unique_ptr<ScoreStore> openStore(const std::string& database);

@@ -1,0 +1,127 @@
+#include "ScoreService.h"
+
+#include "ScoreForm.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+void refuse(httplib::Response& res, int status, const std::string& reason) {
+    res.status = status;
+    res.set_content(nlohmann::json{{"error", reason}}.dump(), "application/json");
+}
+
+// The database's own words for a 503, kept for the request's log line (the logger runs on the
+// thread that handled the request) rather than sent to the client.
+thread_local std::string storeFailure;
+
+const std::string* param(const httplib::Request& req, const char* name) {
+    auto it = req.params.find(name);
+    return it == req.params.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+ScoreService::ScoreService(ScoreStore& store, ScoreServiceOptions options)
+    : store_(store), options_(std::move(options)), limiter_(options_.requestsPerSecond, options_.burst),
+      server_(std::make_unique<httplib::Server>()) {
+    routes();
+}
+
+ScoreService::~ScoreService() { stop(); }
+
+std::string ScoreService::listJson(const std::vector<ScoreRow>& rows) {
+    nlohmann::ordered_json data = nlohmann::ordered_json::array();
+    for (const ScoreRow& r : rows) data.push_back({{"name", r.name}, {"score", r.score}, {"ball_name", r.ballName}});
+    // Names are checked UTF-8 when stored; a row changed behind the service is shown, not fatal.
+    return nlohmann::ordered_json{{"data", std::move(data)}}.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void ScoreService::routes() {
+    httplib::Server& s = *server_;
+    const int threads = options_.threads;
+    s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    s.set_payload_max_length(options_.maxBodyBytes);
+    s.set_keep_alive_max_count(1000);
+    s.set_read_timeout(5);
+    s.set_write_timeout(5);
+
+    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (limiter_.allow(req.remote_addr, RateLimiter::Clock::now())) return httplib::Server::HandlerResponse::Unhandled;
+        res.set_header("Retry-After", "1");
+        refuse(res, 429, "too many requests");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    s.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (req.path == options_.path) res.set_header("Access-Control-Allow-Origin", "*");
+    });
+
+    s.Get(options_.path, [this](const httplib::Request& req, httplib::Response& res) {
+        std::optional<std::string> ball;
+        if (const std::string* b = param(req, "ballname"); b && !b->empty()) {
+            if (!scoreform::isBallName(*b)) return refuse(res, 400, "ballname: not a ball of the game");
+            ball = *b;
+        }
+        try {
+            res.set_content(listJson(store_.top(options_.listLength, ball)), "application/json");
+        } catch (const StoreError& e) {
+            refuse(res, 503, "the scores are unavailable, try again later");
+            storeFailure = e.what();
+        }
+    });
+
+    s.Post(options_.path, [this](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
+            return refuse(res, 400, "expected a url-encoded form");
+        auto checked = scoreform::check(param(req, "name"), param(req, "score"), param(req, "ball_name"));
+        if (auto* refusal = std::get_if<scoreform::Refusal>(&checked)) return refuse(res, 400, refusal->reason);
+        const ScoreRow& row = std::get<ScoreRow>(checked);
+        try {
+            store_.add(row);
+            res.status = 201;
+            res.set_content(listJson({row}), "application/json");
+        } catch (const StoreError& e) {
+            refuse(res, 503, "the score could not be stored, try again later");
+            storeFailure = e.what();
+        }
+    });
+
+    if (!options_.webFolder.empty()) {
+        if (!s.set_mount_point("/", options_.webFolder.string()))
+            throw std::runtime_error("cannot serve " + options_.webFolder.string() + ": not a folder");
+        s.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+    }
+
+    if (options_.log) {
+        s.set_logger([log = options_.log](const httplib::Request& req, const httplib::Response& res) {
+            std::string line = req.remote_addr + " " + req.method + " " + req.path + " " + std::to_string(res.status);
+            if (!storeFailure.empty()) line += " (" + storeFailure + ")";
+            storeFailure.clear();
+            log(line);
+        });
+    }
+}
+
+int ScoreService::bind(const std::string& host, int port) {
+    const int bound = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
+    if (bound < 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+    return bound;
+}
+
+void ScoreService::run() { server_->listen_after_bind(); }
+
+void ScoreService::start() {
+    thread_ = std::thread([this] { run(); });
+    // stop() only reaches a server that runs: wait until it does.
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void ScoreService::stop() {
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The score service over HTTP: POST of a url-encoded form (name, score, ball_name) stores a
+// score, GET answers {"data": [{"name", "score", "ball_name"}, ...]}, best first, optionally
+// for one ball (?ballname=NAME). Optionally serves a folder of static files beside it.
+
+#include "RateLimiter.h"
+#include "ScoreStore.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+struct ScoreServiceOptions {
+    std::string path = "/scores";       // where the scores live
+    int listLength = 100;               // rows in a reply
+    std::size_t maxBodyBytes = 4096;    // larger requests get 413
+    double requestsPerSecond = 20;      // per client address; 0: no limit
+    double burst = 40;                  // requests an address may make at once
+    int threads = 64;                   // connections served at once
+    std::filesystem::path webFolder;    // static files served at "/"; empty: none
+    // One line per request; none when empty.
+    std::function<void(const std::string&)> log;
+};
+
+class ScoreService {
+public:
+    ScoreService(ScoreStore& store, ScoreServiceOptions options);
+    ~ScoreService();  // stops serving
+    ScoreService(const ScoreService&) = delete;
+    ScoreService& operator=(const ScoreService&) = delete;
+
+    // Binds host:port (port 0: any free port) and returns the port; throws when it cannot.
+    int bind(const std::string& host, int port);
+    // Serves until stop(), on the calling thread.
+    void run();
+    // Serves on a thread of its own until stop() or destruction.
+    void start();
+    void stop();
+
+    // The reply body for a list of rows.
+    static std::string listJson(const std::vector<ScoreRow>& rows);
+
+private:
+    void routes();
+
+    ScoreStore& store_;
+    ScoreServiceOptions options_;
+    RateLimiter limiter_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+};

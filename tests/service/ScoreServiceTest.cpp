@@ -1,0 +1,221 @@
+// The service over HTTP on loopback: what it stores, what it refuses, its limits and its list.
+#include "ScoreService.h"
+#include "ServiceStores.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <mutex>
+
+namespace {
+
+struct Running {
+    explicit Running(ScoreStore& store, ScoreServiceOptions options = quiet()) : service(store, std::move(options)) {
+        port = service.bind("127.0.0.1", 0);
+        service.start();
+    }
+    static ScoreServiceOptions quiet() {
+        ScoreServiceOptions o;
+        o.requestsPerSecond = 0;
+        return o;
+    }
+    httplib::Client client() const {
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(5);
+        return c;
+    }
+    httplib::Result post(const std::string& body) const {
+        return client().Post("/scores", body, "application/x-www-form-urlencoded");
+    }
+    nlohmann::json list(const std::string& query = "") const {
+        auto res = client().Get("/scores" + query);
+        EXPECT_TRUE(res && res->status == 200) << (res ? res->body : "no reply");
+        return res ? nlohmann::json::parse(res->body) : nlohmann::json();
+    }
+
+    ScoreService service;
+    int port = 0;
+};
+
+// A database that is down.
+struct DownStore final : ScoreStore {
+    bool down = true;
+    std::vector<ScoreRow> rows;
+    void add(const ScoreRow& row) override {
+        if (down) throw StoreError("connection refused");
+        rows.push_back(row);
+    }
+    std::vector<ScoreRow> top(int, const std::optional<std::string>&) override {
+        if (down) throw StoreError("connection refused");
+        return rows;
+    }
+};
+
+}  // namespace
+
+class ScoreServiceTest : public testing::TestWithParam<Storage> {};
+INSTANTIATE_TEST_SUITE_P(Both, ScoreServiceTest, testing::Values(Storage::sqlite, Storage::postgres), storageName);
+
+TEST_P(ScoreServiceTest, aPostedScoreIsListedBestFirstAsTheGameReadsIt) {
+    TestDatabase db(GetParam());
+    SKIP_WITHOUT(db);
+    auto store = db.open();
+    Running s(*store);
+    for (const char* body : {"name=ann&score=120&ball_name=Zei", "name=Zo%C3%A9%20B&score=4000&ball_name=Kushage",
+                             "name=%27%29%3B%20DROP%20TABLE%20scores%3B--&score=120&ball_name=Kushage"}) {
+        auto res = s.post(body);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 201) << res->body;
+    }
+    EXPECT_EQ(s.list(), nlohmann::json::parse(R"({"data": [
+        {"name": "Zoé B", "score": 4000, "ball_name": "Kushage"},
+        {"name": "ann", "score": 120, "ball_name": "Zei"},
+        {"name": "'); DROP TABLE scores;--", "score": 120, "ball_name": "Kushage"}]})"));
+    EXPECT_EQ(s.list("?ballname=Kushage")["data"].size(), 2u);
+    EXPECT_EQ(s.list("?ballname=Zei")["data"][0]["name"], "ann");
+    EXPECT_EQ(s.list("?ballname=")["data"].size(), 3u);  // an empty filter is no filter
+}
+
+TEST_P(ScoreServiceTest, theListIsBoundedToTheBest) {
+    TestDatabase db(GetParam());
+    SKIP_WITHOUT(db);
+    auto store = db.open();
+    for (int i = 1; i <= 120; ++i) store->add({"p" + std::to_string(i), i * 10, "Zei"});
+    Running s(*store);
+    const auto data = s.list()["data"];
+    ASSERT_EQ(data.size(), 100u);
+    EXPECT_EQ(data.front()["score"], 1200);
+    EXPECT_EQ(data.back()["score"], 210);
+}
+
+TEST(ScoreService, refusesWhatItCannotStoreWithAShortReasonAndStoresNothing) {
+    TestDatabase db(Storage::sqlite);
+    auto store = db.open();
+    Running s(*store);
+    const std::string longName(33, 'a');
+    struct Case { std::string body; const char* reason; } cases[] = {
+        {"", "expected the fields"},
+        {"name=ann&score=10", "expected the fields"},
+        {"name=&score=10&ball_name=Zei", "name: 1 to 32"},
+        {"name=" + longName + "&score=10&ball_name=Zei", "name: 1 to 32"},
+        {"name=%FF%FE&score=10&ball_name=Zei", "name: not valid UTF-8"},
+        {"name=%C0%AF&score=10&ball_name=Zei", "name: not valid UTF-8"},      // overlong "/"
+        {"name=%ED%A0%80&score=10&ball_name=Zei", "name: not valid UTF-8"},   // a surrogate
+        {"name=a%0Ab&score=10&ball_name=Zei", "name: not valid UTF-8"},       // a line break
+        {"name=ann&score=-1&ball_name=Zei", "score:"},
+        {"name=ann&score=%2B5&ball_name=Zei", "score:"},
+        {"name=ann&score=12abc&ball_name=Zei", "score:"},
+        {"name=ann&score=99999999999&ball_name=Zei", "score:"},
+        {"name=ann&score=2000000001&ball_name=Zei", "score:"},
+        {"name=ann&score=&ball_name=Zei", "score:"},
+        {"name=ann&score=10&ball_name=zei", "ball_name:"},
+        {"name=ann&score=10&ball_name=Zei%27%20OR%201%3D1", "ball_name:"},
+    };
+    for (const auto& [body, reason] : cases) {
+        auto res = s.post(body);
+        ASSERT_TRUE(res) << body;
+        EXPECT_EQ(res->status, 400) << body;
+        EXPECT_NE(nlohmann::json::parse(res->body)["error"].get<std::string>().find(reason), std::string::npos)
+            << body << " -> " << res->body;
+    }
+    auto json = s.client().Post("/scores", R"({"name":"ann","score":10,"ball_name":"Zei"})", "application/json");
+    EXPECT_EQ(json->status, 400);
+    auto unknownBall = s.client().Get("/scores?ballname=Nobody");
+    EXPECT_EQ(unknownBall->status, 400);
+    EXPECT_TRUE(store->top(100, std::nullopt).empty());
+
+    // The limits of what it keeps: 32 characters (not bytes), scores 0 and 2,000,000,000.
+    for (const std::string body : {"name=" + std::string(32, 'b') + "&score=0&ball_name=Zei",
+                                   "name=" + [] { std::string s; for (int i = 0; i < 32; ++i) s += "%C3%A9"; return s; }() +
+                                       "&score=2000000000&ball_name=JahwisJoy"})
+        EXPECT_EQ(s.post(body)->status, 201) << body;
+    EXPECT_EQ(store->top(100, std::nullopt).size(), 2u);
+}
+
+TEST(ScoreService, aBodyTooLargeIsRefusedBeforeItIsRead) {
+    TestDatabase db(Storage::sqlite);
+    auto store = db.open();
+    Running s(*store);
+    auto res = s.post("name=ann&score=10&ball_name=Zei&padding=" + std::string(5000, 'x'));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 413);
+    EXPECT_TRUE(store->top(100, std::nullopt).empty());
+}
+
+TEST(ScoreService, eachAddressGetsItsBurstThenTooManyRequests) {
+    TestDatabase db(Storage::sqlite);
+    auto store = db.open();
+    ScoreServiceOptions options;
+    options.requestsPerSecond = 0.01;  // no refill during the test
+    options.burst = 3;
+    Running s(*store, options);
+    auto client = s.client();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(client.Get("/scores")->status, 200) << i;
+    auto refused = client.Get("/scores");
+    EXPECT_EQ(refused->status, 429);
+    EXPECT_EQ(refused->get_header_value("Retry-After"), "1");
+    EXPECT_EQ(s.post("name=ann&score=10&ball_name=Zei")->status, 429);
+    EXPECT_TRUE(store->top(100, std::nullopt).empty());
+}
+
+TEST(RateLimiter, refillsAtItsRatePerAddress) {
+    RateLimiter limiter(2, 2);  // 2 per second, 2 at once
+    const auto t0 = RateLimiter::Clock::time_point{} + std::chrono::hours(1);
+    EXPECT_TRUE(limiter.allow("a", t0));
+    EXPECT_TRUE(limiter.allow("a", t0));
+    EXPECT_FALSE(limiter.allow("a", t0));
+    EXPECT_TRUE(limiter.allow("b", t0));  // another address has its own bucket
+    EXPECT_FALSE(limiter.allow("a", t0 + std::chrono::milliseconds(400)));
+    EXPECT_TRUE(limiter.allow("a", t0 + std::chrono::milliseconds(500)));
+    EXPECT_FALSE(limiter.allow("a", t0 + std::chrono::milliseconds(500)));
+    // A long quiet spell fills the bucket to the burst, no more.
+    const auto later = t0 + std::chrono::minutes(5);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(limiter.allow("a", later)) << i;
+    EXPECT_FALSE(limiter.allow("a", later));
+    EXPECT_TRUE(RateLimiter(0, 1).allow("a", t0));  // 0: no limit
+}
+
+TEST(ScoreService, aDatabaseErrorIsA503AndTheServiceGoesOn) {
+    DownStore store;
+    std::mutex m;
+    std::vector<std::string> lines;
+    ScoreServiceOptions options = Running::quiet();
+    options.log = [&](const std::string& line) {
+        std::lock_guard lock(m);
+        lines.push_back(line);
+    };
+    Running s(store, options);
+    EXPECT_EQ(s.client().Get("/scores")->status, 503);
+    auto res = s.post("name=ann&score=10&ball_name=Zei");
+    EXPECT_EQ(res->status, 503);
+    EXPECT_EQ(res->body.find("connection refused"), std::string::npos);  // the database's words stay in the log
+    store.down = false;
+    EXPECT_EQ(s.post("name=ann&score=10&ball_name=Zei")->status, 201);
+    EXPECT_EQ(s.list()["data"].size(), 1u);
+    s.service.stop();
+    std::lock_guard lock(m);
+    ASSERT_EQ(lines.size(), 4u);  // one line per request
+    EXPECT_EQ(lines[0], "127.0.0.1 GET /scores 503 (connection refused)");
+    EXPECT_EQ(lines[2], "127.0.0.1 POST /scores 201");
+}
+
+TEST(ScoreService, servesAStaticFolderBesideTheScores) {
+    TestDatabase db(Storage::sqlite);
+    auto store = db.open();
+    const auto web = std::filesystem::path(db.setting()).parent_path() / "web";
+    std::filesystem::create_directories(web);
+    std::ofstream(web / "index.html") << "<p>inkroll</p>";
+    std::ofstream(web / "game.wasm") << "wasm";
+    ScoreServiceOptions options = Running::quiet();
+    options.webFolder = web;
+    Running s(*store, options);
+    auto page = s.client().Get("/index.html");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->body, "<p>inkroll</p>");
+    EXPECT_EQ(s.client().Get("/game.wasm")->get_header_value("Content-Type"), "application/wasm");
+    EXPECT_EQ(s.client().Get("/../scores.db")->status, 404);
+    EXPECT_EQ(s.list()["data"].size(), 0u);
+}

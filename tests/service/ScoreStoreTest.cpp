@@ -1,0 +1,59 @@
+// Both storages keep what they acknowledge, rank the same way and treat names as text.
+#include "ServiceStores.h"
+
+#include <gtest/gtest.h>
+
+class ScoreStoreTest : public testing::TestWithParam<Storage> {};
+INSTANTIATE_TEST_SUITE_P(Both, ScoreStoreTest, testing::Values(Storage::sqlite, Storage::postgres), storageName);
+
+TEST_P(ScoreStoreTest, bestFirstTiesInArrivalOrderBoundedAndFiltered) {
+    TestDatabase db(GetParam());
+    SKIP_WITHOUT(db);
+    auto store = db.open();
+    const ScoreRow rows[] = {
+        {"ann", 500, "Zei"}, {"bob", 900, "Kushage"}, {"cid", 500, "Kushage"},
+        {"dee", 700, "Zei"}, {"eve", 500, "Zei"},     {"fay", 0, "Romulan"},
+    };
+    for (const ScoreRow& r : rows) store->add(r);
+
+    const std::vector<ScoreRow> all = {rows[1], rows[3], rows[0], rows[2], rows[4], rows[5]};
+    EXPECT_EQ(store->top(100, std::nullopt), all);
+    EXPECT_EQ(store->top(3, std::nullopt), std::vector<ScoreRow>(all.begin(), all.begin() + 3));
+    EXPECT_EQ(store->top(100, std::string("Zei")), (std::vector<ScoreRow>{rows[3], rows[0], rows[4]}));
+    EXPECT_EQ(store->top(100, std::string("Kushage")), (std::vector<ScoreRow>{rows[1], rows[2]}));
+    EXPECT_TRUE(store->top(100, std::string("MobyDick")).empty());
+}
+
+TEST_P(ScoreStoreTest, namesAreStoredAsTextNeverAsSql) {
+    TestDatabase db(GetParam());
+    SKIP_WITHOUT(db);
+    auto store = db.open();
+    const ScoreRow hostile[] = {
+        {"'); DROP TABLE scores;--", 30, "Zei"},
+        {"Robert\"; DELETE FROM scores; --", 20, "Zei"},
+        {"Zoé ☃ 100% _under_", 10, "Zei"},
+    };
+    for (const ScoreRow& r : hostile) store->add(r);
+    // A filter is a bound value too: this one matches no ball and drops nothing.
+    EXPECT_TRUE(store->top(100, std::string("Zei' OR '1'='1")).empty());
+    EXPECT_EQ(store->top(100, std::nullopt), (std::vector<ScoreRow>{hostile[0], hostile[1], hostile[2]}));
+}
+
+TEST_P(ScoreStoreTest, aSecondStoreOnTheSameDatabaseSeesEveryRow) {
+    TestDatabase db(GetParam());
+    SKIP_WITHOUT(db);
+    {
+        auto first = db.open();
+        first->add({"ann", 12, "Bambata"});
+    }
+    auto again = db.open();  // the table exists already: opening keeps it
+    again->add({"bob", 13, "Bambata"});
+    EXPECT_EQ(again->top(10, std::nullopt), (std::vector<ScoreRow>{{"bob", 13, "Bambata"}, {"ann", 12, "Bambata"}}));
+}
+
+TEST(SqliteStore, aFileThatCannotBeADatabaseFailsAtOpening) {
+    const auto folder = std::filesystem::temp_directory_path() / ("inkroll-scores-bad-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    EXPECT_THROW(SqliteStore{folder}, StoreError);  // a folder, not a file
+    std::filesystem::remove_all(folder);
+}
