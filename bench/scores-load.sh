@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Load test of inkroll-scores on loopback, with each storage: a table of 100,000 rows, then wrk
+# with 64 connections for 10 s: GET of the whole list, GET of one ball's, POST of new scores.
+#   bash bench/scores-load.sh [build/service/inkroll-scores] [sqlite|postgres|both]
+# Needs scripts/setup's packages (wrk, sqlite3, postgresql). Every request goes to 127.0.0.1;
+# PostgreSQL is a throwaway server of this script's own, stopped at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+service=$(realpath "${1:-build/service/inkroll-scores}")
+which=${2:-both}
+rows=100000
+source .ci/postgres-lib.sh
+
+work=$(mktemp -d -t inkroll-scores-bench.XXXXXX)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -d "$work/pg" ] && pg_throwaway_stop "$work/pg"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+seed_sql="INSERT INTO scores (name, score, ball_name)
+  SELECT 'player ' || i, (i * 7919) % 2000000,
+         (CASE i % 8 WHEN 0 THEN 'Zei' WHEN 1 THEN 'Bambata' WHEN 2 THEN 'LightStorm' WHEN 3 THEN 'Babushka'
+                     WHEN 4 THEN 'MobyDick' WHEN 5 THEN 'Romulan' WHEN 6 THEN 'JahwisJoy' ELSE 'Kushage' END)"
+
+start_service() {  # DATABASE: starts the service on a free port, sets url
+  "$service" --port 0 --rate 0 --quiet --database "$1" >"$work/out" 2>"$work/err" &
+  pid=$!
+  for _ in $(seq 100); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
+  url=$(sed -n 's/.*listening on \(http[^ ]*\).*/\1/p' "$work/out")
+  [ -n "$url" ] || { cat "$work/err"; exit 1; }
+}
+
+stop_service() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""; }
+
+measure() {  # NAME
+  echo "== $1: GET $url (top 100 of $rows)"
+  wrk -t4 -c64 -d10s --latency "$url"
+  echo "== $1: GET $url?ballname=Kushage"
+  wrk -t4 -c64 -d10s --latency "$url?ballname=Kushage"
+  echo "== $1: POST $url"
+  wrk -t4 -c64 -d10s --latency -s bench/scores-post.lua "$url"
+}
+
+if [ "$which" = sqlite ] || [ "$which" = both ]; then
+  db="$work/scores.db"
+  start_service "$db"
+  sqlite3 "$db" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $rows) $seed_sql FROM n;"
+  measure SQLite
+  stop_service
+fi
+
+if [ "$which" = postgres ] || [ "$which" = both ]; then
+  pg_throwaway_start "$work/pg"
+  pg_as_owner "$(pg_bindir)/createdb" -h 127.0.0.1 -p "$PG_PORT" -U postgres scores
+  start_service "postgres:$PG_CONNINFO dbname=scores"
+  psql -q "$PG_CONNINFO dbname=scores" -c "$seed_sql FROM generate_series(1, $rows) AS i; ANALYZE scores;"
+  measure PostgreSQL
+  stop_service
+fi
