@@ -9,8 +9,11 @@
 #include "hazards/Projectile.h"
 #include "hazards/WayPoint.h"
 #include "meta/Achievements.h"
+#include "meta/Api.h"
 #include "meta/GameOver.h"
+#include "meta/GameOverMusic.h"
 #include "meta/Inventory.h"
+#include "meta/WorldRecordPanel.h"
 #include "pickups/Accelerateur.h"
 #include "pickups/Aimant.h"
 #include "pickups/Boost.h"
@@ -111,4 +114,8 @@ void registerGameClasses(Registry& r) {
     r.add<Inventory>("Inventory");
     r.add<Achievements>("Achievements");
     r.add<GameOver>("GameOver");
+    // meta: the score client and its screens
+    r.add<Api>("Api");
+    r.add<GameOverMusic>("GameOverMusic");
+    r.add<WorldRecordPanel>("WorldRecordPanel");
 }

@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
     std::pair<int, int> size{1280, 720};
     bool autoplay = false;
     float seconds = 60;
+    std::string scoreServer;
+    bool debugLog = false;
     cli.add_flag("--headless", headless, "Run without window, sound or drawing");
     cli.add_option("--scenario", scenario, "Run a JSON scenario; with --screenshot, save the last frame")->check(CLI::ExistingFile);
     cli.add_option("--data-dir", dataDir, "Folder of the saved progress");
@@ -70,6 +72,12 @@ int main(int argc, char** argv) {
     cli.add_option("--size", size, "Window size in screen coordinates: WIDTH HEIGHT")->capture_default_str();
     cli.add_flag("--autoplay", autoplay, "Let the built-in bot play (headless: print the benchmark figures)");
     cli.add_option("--seconds", seconds, "Game seconds the bot plays")->capture_default_str();
+    cli.add_option("--score-server", scoreServer,
+                   "Address of a hosted score service (http://host:port); without it the game runs its own")
+        ->check([](const std::string& url) {
+            return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? "" : "an http:// or https:// address";
+        });
+    cli.add_flag("--debug-log", debugLog, "Write the debug log (the score client's requests) to stderr");
     CLI11_PARSE(cli, argc, argv);
 
     AppOptions options;
@@ -79,9 +87,12 @@ int main(int argc, char** argv) {
     options.seed = seed;
     options.windowWidth = size.first;
     options.windowHeight = size.second;
+    options.scoreServer = scoreServer;
+    options.embeddedScores = true;
     try {
         App app(options, registerGameClasses);
         app.onSuspend = [&app] { saveProgress(app.engine()); };
+        if (debugLog) app.engine().debugLog.sink = [](const std::string& line) { std::fprintf(stderr, "debug: %s\n", line.c_str()); };
         if (!scenario.empty()) return runScenario(app, scenario, screenshot);
         if (autoplay && options.headless) {
             std::cout << runAutoplay(app.engine(), seconds).dump() << std::endl;

@@ -1,6 +1,8 @@
 #include "platform/App.h"
 
 #include "platform/Audio.h"
+#include "platform/EmbeddedScores.h"
+#include "platform/HttpClient.h"
 #include "platform/Physics.h"
 #include "platform/Prefs.h"
 #include "platform/ProjectSettings.h"
@@ -9,6 +11,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 
 App::App(const AppOptions& options, const std::function<void(Registry&)>& registerClasses) : options_(options) {
     engine_ = std::make_unique<Engine>(options.contentRoot);
@@ -16,6 +20,18 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
     if (options.seed) engine_->random.seed(*options.seed);
     prefs_ = std::make_unique<Prefs>(options.dataFolder, Prefs::Writes::Behind);
     engine_->prefs = prefs_.get();
+    http_ = std::make_unique<HttpClient>();
+    engine_->http = http_.get();
+    http_->gameServer = options.scoreServer;
+    if (options.scoreServer.empty() && options.embeddedScores) {
+        try {
+            scores_ = std::make_unique<EmbeddedScores>(options.dataFolder);
+            http_->gameServer = scores_->address();
+        } catch (const std::exception& e) {
+            // The game plays on; only the leaderboard stays empty.
+            std::fprintf(stderr, "inkroll: the leaderboard is offline: %s\n", e.what());
+        }
+    }
     const ProjectSettings settings = loadProjectSettings(options.contentRoot);
     engine_->time.fixedDeltaTime = settings.fixedDeltaTime;
     physics_ = std::make_unique<PhysicsSystem>(*engine_, settings);

@@ -17,6 +17,8 @@
 class PhysicsSystem;
 class AudioSystem;
 class Prefs;
+class Http;
+class EmbeddedScores;
 class Renderer;
 class RenderSystem;
 
@@ -27,6 +29,10 @@ struct AppOptions {
     std::optional<unsigned> seed;      // unseeded when absent
     int windowWidth = 1280;            // screen coordinates; the drawable may be larger
     int windowHeight = 720;
+    // The game's own server: a hosted one's address, or, when empty and embeddedScores is set,
+    // the score service started inside the program; with neither, the content's address holds.
+    std::string scoreServer;
+    bool embeddedScores = false;
 };
 
 class App {
@@ -59,6 +65,8 @@ private:
     std::map<std::int64_t, int> fingers_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<EmbeddedScores> scores_;
+    std::unique_ptr<Http> http_;
     std::unique_ptr<PhysicsSystem> physics_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Renderer> renderer_;

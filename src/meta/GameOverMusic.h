@@ -1,0 +1,11 @@
+#pragma once
+// Plays "GameOver" each time its object is shown (with the game over screen).
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+
+class GameOverMusic final : public Component {
+public:
+    static void describe(Describe<GameOverMusic>&) {}
+    void OnEnable() override;
+};
