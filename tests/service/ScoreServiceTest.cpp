@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 
@@ -196,9 +197,11 @@ TEST(ScoreService, aDatabaseErrorIsA503AndTheServiceGoesOn) {
     EXPECT_EQ(s.list()["data"].size(), 1u);
     s.service.stop();
     std::lock_guard lock(m);
-    ASSERT_EQ(lines.size(), 4u);  // one line per request
-    EXPECT_EQ(lines[0], "127.0.0.1 GET /scores 503 (connection refused)");
-    EXPECT_EQ(lines[2], "127.0.0.1 POST /scores 201");
+    // One line per request. A line is written once its reply is out, so their order may differ.
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"127.0.0.1 GET /scores 200", "127.0.0.1 GET /scores 503 (connection refused)",
+                                               "127.0.0.1 POST /scores 201",
+                                               "127.0.0.1 POST /scores 503 (connection refused)"}));
 }
 
 TEST(ScoreService, servesAStaticFolderBesideTheScores) {
