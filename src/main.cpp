@@ -3,6 +3,7 @@
 //   inkroll --screenshot FILE --frames N      save what the window shows after N frames
 //   inkroll --headless --scenario FILE        run a scripted scenario (docs/scenarios.md)
 //   inkroll --scenario FILE --screenshot PNG  the same in a window, then save the last frame
+//   inkroll --startup-report [--headless]     print the times of the way to the first frame
 
 #include "GameClasses.h"
 #include "platform/App.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
             return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? "" : "an http:// or https:// address";
         });
     cli.add_flag("--debug-log", debugLog, "Write the debug log (the score client's requests) to stderr");
+    bool startupReport = false;
+    cli.add_flag("--startup-report", startupReport, "Open the scene, run its first frame, print the start-up times as JSON");
     CLI11_PARSE(cli, argc, argv);
 
     AppOptions options;
@@ -94,6 +97,10 @@ int main(int argc, char** argv) {
         app.onSuspend = [&app] { saveProgress(app.engine()); };
         if (debugLog) app.engine().debugLog.sink = [](const std::string& line) { std::fprintf(stderr, "debug: %s\n", line.c_str()); };
         if (!scenario.empty()) return runScenario(app, scenario, screenshot);
+        if (startupReport) {
+            app.reportStartup(scene, std::cout);
+            return 0;
+        }
         if (autoplay && options.headless) {
             std::cout << runAutoplay(app.engine(), seconds).dump() << std::endl;
             return 0;

@@ -12,6 +12,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <chrono>
+#include <thread>
 
 
 App::App(const AppOptions& options, const std::function<void(Registry&)>& registerClasses) : options_(options) {
@@ -33,9 +35,11 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
         }
     }
     const ProjectSettings settings = loadProjectSettings(options.contentRoot);
+    startup.mark("settingsRead");
     engine_->time.fixedDeltaTime = settings.fixedDeltaTime;
     physics_ = std::make_unique<PhysicsSystem>(*engine_, settings);
     audio_ = std::make_unique<AudioSystem>(*engine_, options.headless);
+    startup.mark("audioOpen");
     if (!options.headless) {
         // The run is framed for a wide view (the ball sits left of the centre): phones play it
         // in landscape.
@@ -47,6 +51,7 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
         renders_ = std::make_unique<RenderSystem>(*engine_, *renderer_);
         const Vec2 size = renderer_->outputSize();
         engine_->screen = {static_cast<int>(size.x), static_cast<int>(size.y)};
+        startup.mark("windowOpen");
     }
     engine_->hooks.afterFrame = [this](float realSeconds) { audio_->advance(realSeconds); };
 }
@@ -154,4 +159,23 @@ void App::screenshot(const std::string& path) {
     renders_->draw();
     renderer_->saveScreenshot(path);
     renderer_->endFrame();
+}
+
+void App::reportStartup(const std::string& scene, std::ostream& out) {
+    engine_->loadScene(scene);
+    engine_->frame(1.0f / 60);  // the load comes at the end of a frame
+    startup.mark("sceneBuilt");
+    engine_->frame(1.0f / 60);
+    startup.mark("firstFrameRun");
+    if (renderer_) {
+        renders_->draw();
+        renderer_->endFrame();
+        startup.mark("firstFrameShown");
+    }
+    while (!audio_->clipsReady()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        audio_->advance(0);
+    }
+    startup.mark("clipsReady");
+    out << startup.line() << std::endl;
 }

@@ -5,6 +5,7 @@
 //   headless: no window, no sound device, no drawing; frames are stepped by a driver.
 
 #include "platform/Engine.h"
+#include "platform/StartupReport.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 class PhysicsSystem;
@@ -54,6 +56,11 @@ public:
     void runWindowed(const std::string& screenshot = "", int screenshotFrames = 0);
     // Draws the current state of the scene and saves it as PNG (windowed only).
     void screenshot(const std::string& path);
+    // Loads the scene, runs its first frame (shown, in a window), waits until every clip is
+    // made and prints the start-up report as one JSON line.
+    void reportStartup(const std::string& scene, std::ostream& out);
+
+    StartupReport startup;
 
 private:
     void handleEvents(bool& quit);

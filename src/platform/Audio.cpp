@@ -3,10 +3,12 @@
 #include "platform/Engine.h"
 #include "platform/Synth.h"
 
-#include <chrono>
 #include <stdexcept>
 
-AudioSystem::AudioSystem(Engine& engine, bool headless) : engine_(engine), device_(headless) { engine_.audio = this; }
+AudioSystem::AudioSystem(Engine& engine, bool headless)
+    : engine_(engine), device_(headless), baker_(AudioDevice::sampleRate) {
+    engine_.audio = this;
+}
 
 AudioSystem::~AudioSystem() {
     if (engine_.audio == this) engine_.audio = nullptr;
@@ -17,17 +19,30 @@ AudioClip AudioSystem::clip(const Json& description) {
     auto it = clips_.find(key);
     if (it != clips_.end()) return it->second;
 
-    const ClipRecipe recipe = readClipRecipe(description, "clip");
-    const auto begin = std::chrono::steady_clock::now();
-    const std::vector<float> samples = synthesize(recipe, AudioDevice::sampleRate);
-    synthSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-
+    ClipRecipe recipe = readClipRecipe(description, "clip");
     AudioClip c;
-    c.id = int(device_.addClip(samples));
-    c.seconds = float(samples.size()) / AudioDevice::sampleRate;
     c.loops = recipe.loopBeats > 0;
+    c.id = int(device_.addClip());
+    if (baker_.add(std::move(recipe)) != c.id) throw std::logic_error("audio: clip ids out of step");
     c.description = std::make_shared<const Json>(description);
     return clips_[std::move(key)] = c;
+}
+
+bool AudioSystem::clipsReady() const {
+    if (!baker_.idle()) return false;
+    for (const auto& [key, c] : clips_)
+        if (!device_.isFilled(ClipId(c.id))) return false;
+    return true;
+}
+
+void AudioSystem::makeReady(int clip) {
+    if (!device_.isFilled(ClipId(clip))) device_.fill(ClipId(clip), baker_.take(clip));
+}
+
+void AudioSystem::advance(float realSeconds) {
+    baker_.step();
+    for (const auto& [clip, samples] : baker_.takeFinished()) device_.fill(ClipId(clip), samples);
+    device_.advance(realSeconds);
 }
 
 void FieldCodec<AudioClip>::read(const Json& j, AudioClip& v, const LoadContext& ctx, const std::string& f) {
@@ -82,6 +97,7 @@ void AudioSource::Play() {
     device->setLooping(channel_, loop);
     device->setPitch(channel_, pitch);
     device->setVolume(channel_, volume);
+    if (!loop) system_->makeReady(clip.id);
     device->play(channel_);
 }
 

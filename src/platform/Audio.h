@@ -4,6 +4,7 @@
 // channel keeps its state (playing, volume, looping, restarts) so tests can read it.
 
 #include "platform/AudioDevice.h"
+#include "platform/ClipBaker.h"
 #include "platform/Component.h"
 #include "platform/Fields.h"
 
@@ -19,7 +20,6 @@ class Engine;
 // handle is not valid() and a channel playing it stays silent and stopped.
 struct AudioClip {
     int id = -1;
-    float seconds = 0;
     bool loops = false;  // rendered as an exact loop, so it repeats without a click
     std::shared_ptr<const Json> description;
     bool valid() const { return id >= 0; }
@@ -38,24 +38,30 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    // The clip of a synth description, synthesised at its first request. Throws
-    // std::runtime_error for a description that cannot be read.
+    // The clip of a synth description. The description is checked at once (std::runtime_error
+    // when it cannot be read); the samples are made away from the frames (platform/ClipBaker.h),
+    // so that loading a scene does not wait for its music. A one-shot played before its
+    // samples are made is made at once, so it sounds on time; a loop starts when it is ready.
     AudioClip clip(const Json& description);
-    // Seconds spent synthesising so far, for the start-up budget.
-    double synthSeconds() const { return synthSeconds_; }
+    // True once every clip asked for so far has its samples.
+    bool clipsReady() const;
 
     float masterVolume() const { return device_.masterVolume(); }
     void setMasterVolume(float volume) { device_.setMasterVolume(volume); }
 
-    // Real seconds of the frame: audio does not follow the time scale.
-    void advance(float realSeconds) { device_.advance(realSeconds); }
+    // Real seconds of the frame: audio does not follow the time scale. Hands the clips made
+    // since the last frame to the device.
+    void advance(float realSeconds);
 
 private:
     friend class AudioSource;  // plays on the device's channels
+    // Gives the clip its samples now, making them here if they are not made yet.
+    void makeReady(int clip);
+
     Engine& engine_;
     AudioDevice device_;
     std::map<std::string, AudioClip> clips_;  // by the description's text
-    double synthSeconds_ = 0;
+    ClipBaker baker_;  // clip ids are the baker's indices; stops before the device closes
 };
 
 // One audio channel on an object. The fields apply at the next Play; setVolume applies at once.

@@ -63,9 +63,16 @@ std::vector<std::uint8_t> AudioDevice::convert(const std::uint8_t* data, long by
     return buffer;
 }
 
-ClipId AudioDevice::addClip(const std::vector<float>& samples) {
+ClipId AudioDevice::addClip() {
+    clips_.emplace_back();
+    return ClipId(int(clips_.size()) - 1);
+}
+
+void AudioDevice::fill(ClipId id, const std::vector<float>& samples) {
+    if (int(id) < 0 || int(id) >= int(clips_.size())) throw std::out_of_range("audio: no clip " + std::to_string(int(id)));
     if (samples.empty()) throw std::invalid_argument("audio: a clip needs at least one sample");
-    Clip clip;
+    Clip& clip = clips_[int(id)];
+    if (clip.filled) throw std::logic_error("audio: clip " + std::to_string(int(id)) + " is filled already");
     clip.frames = long(samples.size());
     if (open_) {
         clip.data = convert(reinterpret_cast<const std::uint8_t*>(samples.data()), long(samples.size() * sizeof(float)),
@@ -73,9 +80,13 @@ ClipId AudioDevice::addClip(const std::vector<float>& samples) {
         clip.chunk.reset(Mix_QuickLoad_RAW(clip.data.data(), Uint32(clip.data.size())));
         if (!clip.chunk) throw std::runtime_error(std::string("audio: cannot load a clip: ") + Mix_GetError());
     }
-    clips_.push_back(std::move(clip));
-    return ClipId(int(clips_.size()) - 1);
+    clip.filled = true;
+    for (int i = 0; i < int(channels_.size()); ++i) {
+        if (channels_[i] && channels_[i]->clip == id && channels_[i]->waiting) start(i);
+    }
 }
+
+bool AudioDevice::isFilled(ClipId id) const { return clips_.at(int(id)).filled; }
 
 ChannelId AudioDevice::addChannel(ClipId clip) {
     if (int(clip) < 0 || int(clip) >= int(clips_.size()))
@@ -123,23 +134,33 @@ Mix_Chunk* AudioDevice::chunkToPlay(Channel& ch) {
 void AudioDevice::play(ChannelId id) {
     Channel& ch = channel(id);
     ++ch.restarts;
-    if (open_) {
-        Mix_HaltChannel(int(id));  // frees the channel's current chunk for a new pitch
-        Mix_PlayChannel(int(id), chunkToPlay(ch), ch.looping ? -1 : 0);
-        return;
-    }
     ch.playing = true;
     ch.playingLooped = ch.looping;
+    ch.waiting = !clips_[int(ch.clip)].filled;
+    if (!ch.waiting) start(int(id));
+}
+
+void AudioDevice::start(int index) {
+    Channel& ch = *channels_[index];
+    ch.waiting = false;
+    if (open_) {
+        Mix_HaltChannel(index);  // frees the channel's current chunk for a new pitch
+        Mix_PlayChannel(index, chunkToPlay(ch), ch.playingLooped ? -1 : 0);
+        return;
+    }
     ch.secondsLeft = double(clips_[int(ch.clip)].frames) / sampleRate / ch.pitch;
 }
 
 void AudioDevice::stop(ChannelId id) {
-    channel(id).playing = false;
+    Channel& ch = channel(id);
+    ch.playing = false;
+    ch.waiting = false;
     if (open_) Mix_HaltChannel(int(id));
 }
 
 bool AudioDevice::isPlaying(ChannelId id) const {
     const Channel& ch = channel(id);
+    if (ch.waiting) return true;
     return open_ ? Mix_Playing(int(id)) != 0 : ch.playing;
 }
 
@@ -178,7 +199,7 @@ void AudioDevice::applyVolume(int index) {
 void AudioDevice::advance(float realSeconds) {
     if (open_) return;  // the mixer keeps its own time
     for (auto& ch : channels_) {
-        if (!ch || !ch->playing || ch->playingLooped) continue;
+        if (!ch || !ch->playing || ch->playingLooped || ch->waiting) continue;
         ch->secondsLeft -= realSeconds;
         if (ch->secondsLeft <= 0) ch->playing = false;
     }

@@ -27,8 +27,12 @@ public:
     // False when headless, or when the sound device could not be opened.
     bool hasDevice() const { return open_; }
 
-    // Mono samples in -1..1 at sampleRate; converted to the device's format once. Not empty.
-    ClipId addClip(const std::vector<float>& samples);
+    // A clip whose samples come later, from fill(). Its channels can be made and played at
+    // once: a channel played before then is playing, and starts sounding when the samples come.
+    ClipId addClip();
+    // Mono samples in -1..1 at sampleRate, converted to the device's format once. Not empty.
+    void fill(ClipId clip, const std::vector<float>& samples);
+    bool isFilled(ClipId clip) const;
     // A stopped channel for the clip, at volume 1, pitch 1, not looping.
     ChannelId addChannel(ClipId clip);
     void removeChannel(ChannelId channel);
@@ -64,6 +68,7 @@ private:
     using Chunk = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
     struct Clip {
+        bool filled = false;
         long frames = 0;                  // length at sampleRate
         std::vector<std::uint8_t> data;  // in the device's format; empty without a device
         Chunk chunk;                      // plays `data`
@@ -74,6 +79,7 @@ private:
         float pitch = 1;
         bool looping = false;
         int restarts = 0;
+        bool waiting = false;  // played before its clip was filled
         // Without a device: the playback being timed.
         bool playing = false;
         bool playingLooped = false;
@@ -88,6 +94,7 @@ private:
     const Channel& channel(ChannelId id) const;
     void applyVolume(int index);
     Mix_Chunk* chunkToPlay(Channel& ch);
+    void start(int index);
     std::vector<std::uint8_t> convert(const std::uint8_t* data, long bytes, std::uint16_t fromFormat,
                                       int fromChannels, int fromRate) const;
 

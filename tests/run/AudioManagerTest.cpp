@@ -162,7 +162,33 @@ TEST(AudioClipTest, equalDescriptionsShareOneClip) {
     AudioClip c = audio.clip(Json::parse(R"({"sweeps": [{"wave": "sine", "fromHz": 440, "seconds": 0.25}]})"));
     EXPECT_EQ(a.id, b.id);
     EXPECT_NE(a.id, c.id);
-    EXPECT_NEAR(c.seconds, 0.25f, 0.001f);
+}
+
+// Clips are made away from the frames: a one-shot played before its turn is made at once and
+// lasts its own length; a loop played early is playing at once and keeps playing.
+TEST(AudioClipTest, clipsPlayedBeforeTheyAreMadeSoundOnTime) {
+    Engine engine{INKROLL_TEST_CONTENT_DIR};
+    AudioSystem audio{engine, true};
+    GameObject& o = engine.createObject("Speaker");
+    AudioSource& shot = o.addComponent<AudioSource>();
+    AudioSource& loop = o.addComponent<AudioSource>();
+    // A long loop queued first keeps the worker busy while the one-shot is asked for.
+    loop.clip = audio.clip(Json::parse(R"({"loopBeats": 64, "bpm": 60, "tracks": [{"voice": "pad", "notes": "A3+C4+E4:64"}]})"));
+    loop.loop = true;
+    shot.clip = audio.clip(Json::parse(R"({"sweeps": [{"wave": "sine", "fromHz": 440, "seconds": 0.25}]})"));
+
+    loop.Play();
+    shot.Play();
+    EXPECT_TRUE(loop.isPlaying());
+    EXPECT_TRUE(shot.isPlaying());
+    audio.advance(0.24f);
+    EXPECT_TRUE(shot.isPlaying());
+    audio.advance(0.02f);
+    EXPECT_FALSE(shot.isPlaying());
+    EXPECT_TRUE(loop.isPlaying());
+    while (!audio.clipsReady()) audio.advance(0.01f);
+    audio.advance(100);
+    EXPECT_TRUE(loop.isPlaying());
 }
 
 TEST(AudioClipTest, withoutAnAudioSystemChannelsStaySilent) {

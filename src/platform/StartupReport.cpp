@@ -1,0 +1,39 @@
+#include "platform/StartupReport.h"
+
+#include <nlohmann/json.hpp>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+const auto kProgramStart = std::chrono::steady_clock::now();
+
+double peakMemoryMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;  // kilobytes on Linux
+}
+
+double rounded(double value) { return std::round(value * 10) / 10; }
+
+}  // namespace
+
+void StartupReport::mark(const std::string& step) {
+    if (has(step)) return;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
+    steps_.emplace_back(step, ms);
+}
+
+bool StartupReport::has(const std::string& step) const {
+    return std::any_of(steps_.begin(), steps_.end(), [&](const auto& s) { return s.first == step; });
+}
+
+std::string StartupReport::line() const {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [step, ms] : steps_) out[step + "Ms"] = rounded(ms);
+    out["peakMemoryMB"] = rounded(peakMemoryMB());
+    return out.dump();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Milliseconds from the program's start to each step of its start-up, and the peak memory, so
+// that every change to the way in can be measured against the last. The clock starts while the
+// program is initialised, before main; the loading of shared libraries before that is not in it.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class StartupReport {
+public:
+    // Records the time of a step; a step already recorded keeps its first time.
+    void mark(const std::string& step);
+    bool has(const std::string& step) const;
+    // One JSON line: {"stepMs": ms, ..., "peakMemoryMB": the resident set at its highest}, the
+    // steps in the order they were reached.
+    std::string line() const;
+
+private:
+    std::vector<std::pair<std::string, double>> steps_;
+};
