@@ -1,0 +1,22 @@
+#include "platform/StartupReport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+TEST(StartupReportTest, stepsKeepTheirFirstTimeInTheOrderReached) {
+    StartupReport report;
+    report.mark("windowOpen");
+    report.mark("sceneBuilt");
+    const nlohmann::ordered_json first = nlohmann::ordered_json::parse(report.line());
+    report.mark("windowOpen");
+
+    const nlohmann::ordered_json line = nlohmann::ordered_json::parse(report.line());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : line.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"windowOpenMs", "sceneBuiltMs", "peakMemoryMB"}));
+    EXPECT_EQ(line["windowOpenMs"], first["windowOpenMs"]);
+    EXPECT_LE(line["windowOpenMs"].get<double>(), line["sceneBuiltMs"].get<double>());
+    EXPECT_GT(line["peakMemoryMB"].get<double>(), 0);
+    EXPECT_TRUE(report.has("sceneBuilt"));
+    EXPECT_FALSE(report.has("firstFrameShown"));
+}
