@@ -11,8 +11,8 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 
