@@ -266,7 +266,9 @@ void apply(const AnimationTween& t, const float v[4], GameObject& o, const std::
 }  // namespace
 
 void Animator::describe(Describe<Animator>& d) {
-    d.field("controller", &Animator::controller).method("Play", &Animator::Play).method("SetFloat", &Animator::SetFloat);
+    d.field("controller", &Animator::controller)
+        .field("unscaledTime", &Animator::unscaledTime)
+        .method("Play", &Animator::Play).method("SetFloat", &Animator::SetFloat);
 }
 
 void Animator::Awake() {
@@ -309,7 +311,7 @@ void Animator::Play(const std::string& state) {
 
 void Animator::Update() {
     if (!loaded_ || state_.empty()) return;
-    stateTime_ += engine().time.deltaTime;
+    stateTime_ += unscaledTime ? engine().time.unscaledDeltaTime : engine().time.deltaTime;
     for (const AnimationTransition& t : loaded_->states.at(state_).transitions)
         if (t.to != state_ && holds(t, GetFloat(t.parameter))) {
             Play(t.to);

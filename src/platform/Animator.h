@@ -15,6 +15,9 @@ struct AnimationController;
 class Animator final : public Component {
 public:
     std::string controller;  // content/animations/<controller>.json; "" plays nothing
+    // Counts real time instead of game time: a screen shown on a frozen world (time scale 0,
+    // the pause and game over panels, the hints) still slides in and blinks.
+    bool unscaledTime = false;
 
     static void describe(Describe<Animator>& d);
     void Awake() override;

@@ -7,7 +7,7 @@ void InkTank::describe(Describe<InkTank>& d) {
     d.method("IncreaseInk", &InkTank::IncreaseInk).method("DecreaseInk", &InkTank::DecreaseInk);
 }
 
-void InkTank::Start() {
+void InkTank::Awake() {
     maxValue = static_cast<float>(engine().require<GameManager>("GameManager").ink);
     inkTankSlider = getComponent<Image>();
     animator = getComponent<Animator>();

@@ -9,7 +9,8 @@
 class InkTank final : public Component {
 public:
     static void describe(Describe<InkTank>& d);
-    void Start() override;
+    // The gauge is ready as soon as it is shown: the press that opens the run draws at once.
+    void Awake() override;
     void Update() override;
 
     void DecreaseInk(int amount);

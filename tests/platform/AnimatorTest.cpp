@@ -137,6 +137,25 @@ TEST_F(AnimatorTest, controllersColourAndSlideTheirObject) {
     EXPECT_FLOAT_EQ(ink.GetFloat("ink"), 0) << "parameters come from the new controller";
 }
 
+// A panel shown on a frozen world: in real time it slides all the way in, in game time it stays
+// where it started.
+TEST_F(AnimatorTest, realTimeAnimatorMovesWhileTheWorldIsFrozen) {
+    engine.time.timeScale = 0;
+    struct Case { bool unscaled; bool arrives; } cases[] = {{true, true}, {false, false}};
+    for (auto [unscaled, arrives] : cases) {
+        GameObject& panel = engine.createObject("Panel");
+        auto& rect = panel.addComponent<UiRect>();
+        Animator& popup = panel.addComponent<Animator>();
+        popup.unscaledTime = unscaled;
+        popup.setController("popup");
+        const Vec2 start = rect.offset;
+        ASSERT_NE(start, (Vec2{})) << "the panel starts off its place";
+        for (int i = 0; i < 30; ++i) engine.frame(1.0f / 60);  // half a second
+        EXPECT_EQ(rect.offset == (Vec2{}), arrives) << unscaled;
+        if (!arrives) EXPECT_EQ(rect.offset, start) << "game time stands still";
+    }
+}
+
 TEST_F(AnimatorTest, missingControllerNamesTheFile) {
     GameObject& o = engine.createObject("Barrel");
     Animator& a = o.addComponent<Animator>();
