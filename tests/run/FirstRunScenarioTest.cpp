@@ -1,5 +1,5 @@
-// The first playable run end to end, through the program and a scenario file: the gate opens
-// on the first press, a drawn slope carries the ball to the right, and a fall ends the run
+// The first playable run end to end, through the program and a scenario file: the first press
+// opens the gate and draws a slope that carries the ball to the right, and a fall ends the run
 // and saves.
 
 #include "support/ScenarioProcess.h"
@@ -20,7 +20,7 @@ TEST(FirstRunScenario, gateSlopeRollAndFall) {
     EXPECT_EQ(lines[1]["value"], 0.0) << "the run opens frozen";
     EXPECT_EQ(lines[2]["value"], 1.0) << "the first press opens the gate";
     EXPECT_EQ(lines[3]["value"], true);
-    EXPECT_EQ(lines[4]["value"], 1) << "one stroke, one line";
+    EXPECT_EQ(lines[4]["value"], 1) << "the stroke that opened the run is the one line";
     EXPECT_GT(lines[5]["value"][0].get<float>(), 600.0f) << "the slope carried the ball to the right";
     EXPECT_EQ(lines[6]["value"], 0.0) << "a fall to the ground ends the run";
     EXPECT_NEAR(lines[7]["value"].get<int>(), 2000, 50) << "the score is the distance where the ball fell";

@@ -18,6 +18,13 @@ protected:
         ball().rb->gravityScale = 0;
         ball().rb->velocity = {0, 0};
     }
+    // Opens the run with a tap in the corner. That tap draws a dot of a line, as the press that
+    // opens a run does; it is cleared so that each test counts only its own lines.
+    void openRun() {
+        startRun();
+        for (GameObject* line : engine().findAllWithTag("Line")) engine().destroy(*line);
+        frames(1);
+    }
     Vec2 belowBall() {
         const Vec3 b = ball().transform().position();
         return {b.x + 50, b.y - 150};
@@ -31,7 +38,7 @@ TEST(LineCreator, inkCostByHeight) {
 
 TEST_F(LineRun, drawingGrowsOneLinePointPerFrameAndSpendsInkEveryFrame) {
     loadRun();
-    startRun();
+    openRun();
     hold({2000, 3000});
     frames(1);
     const float before = ink().fill();
@@ -52,7 +59,7 @@ TEST_F(LineRun, drawingGrowsOneLinePointPerFrameAndSpendsInkEveryFrame) {
 
 TEST_F(LineRun, nearTheGroundInkCostsMore) {
     loadRun();
-    startRun();
+    openRun();
     hold({2000, 400});
     frames(1);
     const float before = ink().fill();
@@ -63,7 +70,7 @@ TEST_F(LineRun, nearTheGroundInkCostsMore) {
 
 TEST_F(LineRun, theFirstPointIsDrawnButDoesNotCollide) {
     loadRun();
-    startRun();
+    openRun();
     hold({2000, 3000});
     press(belowBall());
     frames(1);
@@ -75,7 +82,7 @@ TEST_F(LineRun, theFirstPointIsDrawnButDoesNotCollide) {
 
 TEST_F(LineRun, noLineFromAPressOnUiOrWhileTheBallMayNotDraw) {
     loadRun();
-    startRun();
+    openRun();
     hold({2000, 3000});
     frames(1);
 
@@ -113,7 +120,7 @@ TEST_F(LineRun, noLineFromAPressOnUiOrWhileTheBallMayNotDraw) {
 
 TEST_F(LineRun, anEmptyGaugeStartsNoLineAndStopsTheOneInProgress) {
     loadRun();
-    startRun();
+    openRun();
     hold({2000, 3000});
     press(belowBall());
     frames(2);
@@ -129,7 +136,7 @@ TEST_F(LineRun, anEmptyGaugeStartsNoLineAndStopsTheOneInProgress) {
 
 TEST_F(LineRun, linesVanishTenSecondsAfterTheyStart) {
     loadRun();
-    startRun();
+    openRun();
     hold({2000, 3000});
     press(belowBall());
     frames(1);
@@ -146,6 +153,8 @@ TEST_F(LineRun, inkGaugeBoundsAndLowInkAnimation) {
     loadRun();
     startRun();
     InkTank& tank = ink();
+    EXPECT_NEAR(tank.fill(), 1 - 2 / 1500.0f, 1e-6f) << "full at the start; the opening tap drew for a frame";
+    tank.IncreaseInk(500);
     EXPECT_TRUE(tank.IsFull());
     tank.IncreaseInk(500);
     EXPECT_EQ(tank.fill(), 1.0f) << "a refill on a full gauge changes nothing";
@@ -159,4 +168,28 @@ TEST_F(LineRun, inkGaugeBoundsAndLowInkAnimation) {
     EXPECT_TRUE(object("tag:InkTank").getComponent<Animator>()->enabled());
     tank.IncreaseInk(100000);
     EXPECT_TRUE(tank.IsFull());
+}
+
+// The hint that opens the run says "draw under the ball": the press that passes the gate must
+// start that line, or the ball drops through the first stroke. The gate's own words are no
+// button: a press on them draws too.
+TEST_F(LineRun, thePressThatOpensTheRunStartsALine) {
+    enum class At { underTheBall, onTheGateWords, onTheHint };
+    for (At at : {At::underTheBall, At::onTheGateWords, At::onTheHint}) {
+        loadRun();
+        const Vec3 b = ball().transform().position();
+        const Vec2 screen = at == At::underTheBall     ? screenOf({b.x + 20, b.y - 120})
+                            : at == At::onTheGateWords ? onScreen("Canvas/StartGate").center()
+                                                       : onScreen("Canvas/StartGate/Hint").center();
+        engine().input.press(0, screen);
+        frames(1);
+        EXPECT_EQ(engine().time.timeScale, 1);
+        ASSERT_EQ(engine().countWithTag("Line"), 1) << "the first stroke is swallowed, case " << static_cast<int>(at);
+        engine().input.move(0, screen + Vec2{150, -60});
+        frames(10);
+        const auto* line = object("tag:Line").getComponent<Line>();
+        EXPECT_EQ(line->pointList().size(), 11u) << "it grows from the first frame on";
+        release();
+        frames(1);
+    }
 }

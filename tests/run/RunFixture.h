@@ -5,6 +5,7 @@
 #include "platform/App.h"
 #include "platform/Camera.h"
 #include "platform/Prefs.h"
+#include "platform/Ui.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,13 @@ protected:
         T* c = object(pathOrTag).getComponent<T>();
         if (!c) throw std::runtime_error("no component on " + pathOrTag);
         return *c;
+    }
+    // The element's rectangle on the screen, in pixels (origin bottom-left).
+    Rect onScreen(const std::string& path) {
+        auto& r = component<UiRect>(path);
+        const float s = r.canvas()->scale();
+        const Rect c = r.rect();
+        return {c.min * s, c.max * s};
     }
     Vec2 screenOf(Vec2 world) { return Camera::main(engine())->worldToScreen(world); }
     // A press seen in the next frame; the first one also opens the start gate.
