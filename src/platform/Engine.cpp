@@ -25,13 +25,43 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
 }
 
 GameObject& Engine::instantiate(const Template& t, Vec3 position, float rotationDeg, GameObject* parent, bool active) {
+    return clone(t, &position, rotationDeg, parent, active);
+}
+
+GameObject& Engine::instantiateAsPlaced(const Template& t) { return clone(t, nullptr, 0, nullptr, std::nullopt); }
+
+GameObject& Engine::instantiateAsPlaced(const Template& t, bool active) { return clone(t, nullptr, 0, nullptr, active); }
+
+// Without a position the clone keeps the transform and active state its description gives it.
+GameObject& Engine::clone(const Template& t, const Vec3* position, float rotationDeg, GameObject* parent,
+                          std::optional<bool> active) {
     SceneLoader loader(*this, t.file);
     GameObject& root = loader.buildClone(t, parent);
-    root.transform().setPosition(position);
-    root.transform().setRotation(rotationDeg);
-    root.active_ = active;
+    if (position) {
+        root.transform().setPosition(*position);
+        root.transform().setRotation(rotationDeg);
+    }
+    if (active) root.active_ = *active;
     loader.finish();
     return root;
+}
+
+Json Engine::readContentJson(const std::string& file) const { return SceneLoader::readJsonFile(file); }
+
+LoadContext Engine::contentContext(const std::string& file, const std::string& where) {
+    LoadContext ctx;
+    ctx.engine = this;
+    ctx.file = (contentRoot_ / file).string();
+    ctx.where = where;
+    return ctx;
+}
+
+void Engine::rejectContent(const std::string& file, const std::string& where, const std::string& field,
+                           const std::string& what) {
+    LoadContext ctx;
+    ctx.file = file;
+    ctx.where = where;
+    ctx.fail(field, what);
 }
 
 void Engine::destroy(GameObject& object, float delaySeconds) {

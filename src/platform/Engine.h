@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
@@ -61,6 +62,10 @@ public:
     // inactive clone runs its creation steps at its first activation.
     GameObject& instantiate(const Template& t, Vec3 position, float rotationDeg = 0, GameObject* parent = nullptr,
                             bool active = true);
+    // Clones a template as the template itself places it: at its own position and rotation, at
+    // the scene root, active as the template says, or as `active` asks.
+    GameObject& instantiateAsPlaced(const Template& t);
+    GameObject& instantiateAsPlaced(const Template& t, bool active);
     // Destroyed at the end of this frame, or after this many seconds of game time.
     void destroy(GameObject& object, float delaySeconds = 0);
     void keepAlive(GameObject& object);
@@ -91,6 +96,13 @@ public:
     const std::string& activeSceneName() const { return activeScene_; }
     const Template& templateNamed(const std::string& name);
     const std::filesystem::path& contentRoot() const { return contentRoot_; }
+    // Reads a content file (a path relative to the content root) into a described value, with
+    // the loader's checks; `where` names the value in messages ("sound table").
+    template <class T> void readContent(const std::string& file, const std::string& where, T& out);
+    // Stops on content that reads but cannot be used: a ContentError naming the file (or object
+    // path), what is read there, the field and the fault, in the loader's words.
+    [[noreturn]] static void rejectContent(const std::string& file, const std::string& where, const std::string& field,
+                                           const std::string& what);
 
     // --- the frame ---
     // Runs one frame of realSeconds (capped by time.maximumDeltaTime).
@@ -140,6 +152,10 @@ private:
     void removeDestroyed();
     void switchScene();
     void awakeAndEnable(GameObject& object);
+    GameObject& clone(const Template& t, const Vec3* position, float rotationDeg, GameObject* parent,
+                      std::optional<bool> active);
+    Json readContentJson(const std::string& file) const;
+    LoadContext contentContext(const std::string& file, const std::string& where);
     [[noreturn]] void missing(const std::string& tag, std::type_index type) const;
     void disableTree(GameObject& object);
     template <class F> void forEachLive(F fn);
@@ -185,4 +201,9 @@ template <class T> T& Engine::require() const {
     T* c = findObjectOfType<T>();
     if (!c) missing("", typeid(T));
     return *c;
+}
+
+template <class T> void Engine::readContent(const std::string& file, const std::string& where, T& out) {
+    const LoadContext ctx = contentContext(file, where);
+    FieldCodec<T>::read(readContentJson(ctx.file), out, ctx, "");
 }

@@ -1,7 +1,6 @@
 #include "run/AudioManager.h"
 
 #include "platform/Engine.h"
-#include "platform/SceneLoader.h"
 
 #include <cstdio>
 #include <iterator>
@@ -25,31 +24,26 @@ void AudioManager::describe(Describe<AudioManager>& d) {
 namespace {
 
 // A looping row needs a clip rendered as a loop, or every repeat would click at the seam.
-void checkRow(const Sound& s, const LoadContext& ctx, const std::string& field) {
-    if (s.volume < 0 || s.volume > 1) ctx.fail(field + ".volume", "must be within 0..1");
-    if (!(s.pitch > 0)) ctx.fail(field + ".pitch", "must be above 0");
-    if (s.isLooping && !s.clip.loops) ctx.fail(field + ".clip", "a looping sound needs a clip with loopBeats");
+void checkRow(const Sound& s, const std::string& file, const std::string& where, const std::string& field) {
+    if (s.volume < 0 || s.volume > 1) Engine::rejectContent(file, where, field + ".volume", "must be within 0..1");
+    if (!(s.pitch > 0)) Engine::rejectContent(file, where, field + ".pitch", "must be above 0");
+    if (s.isLooping && !s.clip.loops)
+        Engine::rejectContent(file, where, field + ".clip", "a looping sound needs a clip with loopBeats");
 }
 
 }  // namespace
 
 void AudioManager::readTable() {
-    const std::string file = (engine().contentRoot() / table).string();
-    LoadContext ctx;
-    ctx.engine = &engine();
-    ctx.file = file;
-    ctx.where = "sound table";
     std::vector<Sound> rows;
-    FieldCodec<std::vector<Sound>>::read(SceneLoader::readJsonFile(file), rows, ctx, "");
-    for (std::size_t i = 0; i < rows.size(); ++i) checkRow(rows[i], ctx, "[" + std::to_string(i) + "]");
+    engine().readContent(table, "sound table", rows);
+    const std::string file = (engine().contentRoot() / table).string();
+    for (std::size_t i = 0; i < rows.size(); ++i) checkRow(rows[i], file, "sound table", "[" + std::to_string(i) + "]");
     sounds.insert(sounds.begin(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
 }
 
 void AudioManager::Awake() {
-    LoadContext ctx;
-    ctx.file = gameObject().path();
-    ctx.where = "AudioManager";
-    for (std::size_t i = 0; i < sounds.size(); ++i) checkRow(sounds[i], ctx, "sounds[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < sounds.size(); ++i)
+        checkRow(sounds[i], gameObject().path(), "AudioManager", "sounds[" + std::to_string(i) + "]");
     if (!table.empty()) readTable();
     for (Sound& s : sounds) {
         AudioSource& source = gameObject().addComponent<AudioSource>();

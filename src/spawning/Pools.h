@@ -6,15 +6,12 @@
 // first.
 
 #include "platform/Component.h"
+#include "platform/Engine.h"
 #include "platform/Fields.h"
 
 #include <vector>
 
 class Registry;
-
-// Clones a template as the template itself places it: at its own position, rotation and
-// active state, at the scene root.
-GameObject& cloneAsIs(Engine& engine, const Template& t, bool active);
 
 // Kind describes one pool class: its registered name, the content name of its template field
 // and its constructor defaults.
@@ -40,7 +37,7 @@ public:
     void Awake() override { current = this; }
     void Start() override {
         pooledObjects.clear();
-        for (int i = 0; i < pooledAmount; ++i) pooledObjects.push_back(&cloneAsIs(engine(), *original, false));
+        for (int i = 0; i < pooledAmount; ++i) pooledObjects.push_back(&engine().instantiateAsPlaced(*original, false));
     }
 
     // A free clone, still inactive, or a new one when none is free and the pool may grow;
@@ -50,7 +47,7 @@ public:
             if (!o->activeInHierarchy()) return o;
         if (!willgrow) return nullptr;
         // A grown clone keeps the template's own active state; the caller activates it anyway.
-        pooledObjects.push_back(&cloneAsIs(engine(), *original, original->description.value("active", true)));
+        pooledObjects.push_back(&engine().instantiateAsPlaced(*original));
         return pooledObjects.back();
     }
 };

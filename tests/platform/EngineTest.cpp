@@ -222,6 +222,32 @@ TEST_F(EngineTest, requiredLookupsNameWhatIsMissingAndOptionalOnesReturnNull) {
     EXPECT_EQ(engine.mayFind<KeepAlive>("Hidden"), nullptr);
 }
 
+TEST_F(EngineTest, cloneAsTheTemplatePlacesItKeepsItsTransformAndActiveState) {
+    const Template parked{"Parked", "", Json::parse(R"({"name": "Parked", "active": false, "position": [5, 6, 2],
+        "rotation": 30, "components": [{"class": "Recorder", "label": "p"}]})")};
+    const Template plain{"Plain", "", Json::parse(R"({"name": "Plain", "position": [-1, 4]})")};
+    struct Case { const Template* t; std::optional<bool> active; bool activeAfter; Vec3 position; float rotation; } cases[] = {
+        {&parked, std::nullopt, false, {5, 6, 2}, 30},
+        {&parked, true, true, {5, 6, 2}, 30},
+        {&plain, std::nullopt, true, {-1, 4, 0}, 0},
+        {&plain, false, false, {-1, 4, 0}, 0},
+    };
+    // Each template is cloned twice: the first clone reads its description, the second its plan.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            GameObject& o = c.active ? engine.instantiateAsPlaced(*c.t, *c.active) : engine.instantiateAsPlaced(*c.t);
+            EXPECT_EQ(o.activeSelf(), c.activeAfter) << c.t->name << " round " << round;
+            EXPECT_EQ(o.parent(), nullptr);
+            EXPECT_EQ(o.transform().position(), c.position) << c.t->name;
+            EXPECT_FLOAT_EQ(o.transform().rotation(), c.rotation) << c.t->name;
+        }
+    }
+    EXPECT_NE(parked.plan, nullptr);
+    Log expected;
+    for (int round = 0; round < 2; ++round) expected.insert(expected.end(), {"p:Awake", "p:OnEnable"});
+    EXPECT_EQ(take(), expected) << "only the clones asked active ran their creation steps";
+}
+
 TEST_F(EngineTest, buttonStyleCallsReachRegisteredOperations) {
     GameObject& o = engine.createObject("o");
     auto& r = o.addComponent<Recorder>();
