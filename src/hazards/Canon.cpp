@@ -33,7 +33,7 @@ void Canon::Start() {
     handleAnimator = handler->getComponent<Animator>();
     if (!handleAnimator) throw std::runtime_error("inkroll: the cannon's handler " + handler->path() + " needs an Animator");
     player = &theBall(engine());
-    am = engine().findObjectOfType<AudioManager>();
+    am = &engine().require<AudioManager>();
     stopAnimators();
 }
 

@@ -17,13 +17,10 @@ void Projectile::describe(Describe<Projectile>& d) {
 
 void Projectile::Start() {
     wayPoint = engine().find("wayPoint");
-    GameObject* keeper = engine().findWithTag("GameManager");
-    gm = keeper ? keeper->getComponent<GameManager>() : nullptr;
-    player = engine().findWithTag("Player");
-    achievement = engine().findWithTag("Achievements");
-    if (!wayPoint || !gm || !player || !achievement)
-        throw std::runtime_error(
-            "inkroll: a projectile needs the object named \"wayPoint\", the GameManager, the ball and the Achievements");
+    if (!wayPoint) throw MissingObject("a projectile needs the object named \"wayPoint\" to home on");
+    gm = &engine().require<GameManager>("GameManager");
+    player = &engine().requireObject("Player");
+    achievement = &engine().require<Achievements>("Achievements").gameObject();
 }
 
 void Projectile::OnEnable() {

@@ -8,12 +8,12 @@
 #include "run/BallScript.h"
 
 void Babushka::Start() {
-    player = &requirePlayer(engine());
+    player = &engine().requireObject("Player");
     BallScript& ball = requireBall(*player);
     gm = &requireEnergyTank(ball);
     isBoosted = false;
     setBaseGravity(ball, kBaseGravity);
-    achievments = &requireAchievements(engine());
+    achievments = &engine().require<Achievements>("Achievements");
 }
 
 // Silent: the lines make the noise.

@@ -11,10 +11,10 @@
 #include <stdexcept>
 
 void Bambata::Awake() {
-    a = &requireAchievements(engine());
-    i = &requireInventory(engine());
+    a = &engine().require<Achievements>("Achievements");
+    i = &engine().require<Inventory>("Inventory");
     if (!i->equipedBall) throw std::runtime_error("inkroll: the bounce power needs an equipped ball");
-    player = &requirePlayer(engine());
+    player = &engine().requireObject("Player");
     BallScript& ball = requireBall(*player);
     setBaseGravity(ball, kBaseGravity);
     gm = &requireEnergyTank(ball);

@@ -8,10 +8,10 @@
 #include "run/BallScript.h"
 
 void JahwisJoy::Start() {
-    player = &requirePlayer(engine());
+    player = &engine().requireObject("Player");
     BallScript& ball = requireBall(*player);
     gm = &requireEnergyTank(ball);
-    a = &requireAchievements(engine());
+    a = &engine().require<Achievements>("Achievements");
     setBaseGravity(ball, player->getComponent<Rigidbody2D>()->gravityScale);
 }
 

@@ -8,11 +8,11 @@
 #include "run/BallScript.h"
 
 void Kushage::Start() {
-    player = &requirePlayer(engine());
+    player = &engine().requireObject("Player");
     BallScript& ball = requireBall(*player);
     gm = &requireEnergyTank(ball);
     setBaseGravity(ball, kBaseGravity);
-    a = &requireAchievements(engine());
+    a = &engine().require<Achievements>("Achievements");
 }
 
 // A second firing during a dash starts over from here, at the dash's own speed.

@@ -5,7 +5,7 @@
 #include "run/BallScript.h"
 
 void MobyDick::Start() {
-    player = &requirePlayer(engine());
+    player = &engine().requireObject("Player");
     BallScript& ball = requireBall(*player);
     gm = &requireEnergyTank(ball);
     setBaseGravity(ball, kBaseGravity);

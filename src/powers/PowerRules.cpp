@@ -1,7 +1,5 @@
 #include "powers/PowerRules.h"
 
-#include "meta/Achievements.h"
-#include "meta/Inventory.h"
 #include "platform/Engine.h"
 #include "platform/Graphics.h"
 #include "platform/Physics.h"
@@ -15,20 +13,7 @@ namespace {
 
 [[noreturn]] void missing(const std::string& what) { throw std::runtime_error("inkroll: a ball power needs " + what); }
 
-template <class T> T& requireTagged(const Engine& engine, const char* tag, const char* component) {
-    GameObject* o = engine.findWithTag(tag);
-    T* c = o ? o->getComponent<T>() : nullptr;
-    if (!c) missing(std::string("an object tagged \"") + tag + "\" with a " + component);
-    return *c;
-}
-
 }  // namespace
-
-GameObject& requirePlayer(const Engine& engine) {
-    GameObject* o = engine.findWithTag("Player");
-    if (!o) missing("the ball, tagged \"Player\"");
-    return *o;
-}
 
 BallScript& requireBall(const GameObject& player) {
     auto* ball = player.getComponent<BallScript>();
@@ -40,12 +25,6 @@ EnergyTank& requireEnergyTank(const BallScript& ball) {
     if (!ball.energyTank) missing("the energyTank of the BallScript on " + ball.gameObject().path());
     return *ball.energyTank;
 }
-
-Achievements& requireAchievements(const Engine& engine) {
-    return requireTagged<Achievements>(engine, "Achievements", "Achievements");
-}
-
-Inventory& requireInventory(const Engine& engine) { return requireTagged<Inventory>(engine, "Inventory", "Inventory"); }
 
 void setBaseGravity(BallScript& ball, float gravityScale) {
     ball.gravityStart = gravityScale;

@@ -7,20 +7,15 @@
 
 #include <string>
 
-class Achievements;
 class BallScript;
-class Engine;
 class EnergyTank;
 class GameObject;
-class Inventory;
 class Spawner;
 
-// The objects a power cannot do without; a missing one stops the run with a message naming it.
-GameObject& requirePlayer(const Engine& engine);
+// What a power cannot do without on the ball (the keepers come from Engine::require); a miss
+// stops the run with a message naming it.
 BallScript& requireBall(const GameObject& player);
 EnergyTank& requireEnergyTank(const BallScript& ball);
-Achievements& requireAchievements(const Engine& engine);
-Inventory& requireInventory(const Engine& engine);
 Spawner& requireSpawner(const GameObject& player);
 
 // The base gravity of this ball: the gravity scale now, and the one status effects return to.

@@ -10,11 +10,11 @@
 #include <stdexcept>
 
 void Romulan::Start() {
-    player = &requirePlayer(engine());
+    player = &engine().requireObject("Player");
     BallScript& ball = requireBall(*player);
     gm = &requireEnergyTank(ball);
     setBaseGravity(ball, kBaseGravity);
-    a = &requireAchievements(engine());
+    a = &engine().require<Achievements>("Achievements");
     const Spawner& spawner = requireSpawner(*player);
     for (const Template* t : {spawner.dedown, spawner.accelerateur, spawner.boost, spawner.trigger, spawner.encre,
                               spawner.canon, spawner.boostOr})

@@ -8,11 +8,11 @@
 #include "run/BallScript.h"
 
 void Zei::Start() {
-    player = &requirePlayer(engine());
+    player = &engine().requireObject("Player");
     BallScript& ball = requireBall(*player);
     gm = &requireEnergyTank(ball);
     setBaseGravity(ball, kBaseGravity);
-    a = &requireAchievements(engine());
+    a = &engine().require<Achievements>("Achievements");
 }
 
 void Zei::TriggerEffect() {
