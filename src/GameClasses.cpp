@@ -1,6 +1,11 @@
 #include "GameClasses.h"
 
 #include "hud/DistanceIG.h"
+#include "hud/DistanceTextIG.h"
+#include "hud/EnergyTextDisplay.h"
+#include "hud/GoldTextDisplay.h"
+#include "hud/Height.h"
+#include "hud/InkDisplayText.h"
 #include "hud/TextEnergy.h"
 #include "hud/YellowPower.h"
 #include "hud/SpeedIG.h"
@@ -8,12 +13,15 @@
 #include "hazards/Canon.h"
 #include "hazards/Projectile.h"
 #include "hazards/WayPoint.h"
+#include "hud/WarningScreen.h"
 #include "meta/Achievements.h"
 #include "meta/Api.h"
 #include "meta/GameOver.h"
 #include "meta/GameOverMusic.h"
 #include "meta/Inventory.h"
 #include "meta/WorldRecordPanel.h"
+#include "menus/DestroyStartScreen.h"
+#include "menus/LetterApparition.h"
 #include "pickups/Accelerateur.h"
 #include "pickups/Aimant.h"
 #include "pickups/Boost.h"
@@ -52,6 +60,23 @@
 #include "run/MenuSwap.h"
 #include "run/PauseButton.h"
 #include "run/SceneScript.h"
+#include "scenery/AlphaBack.h"
+#include "scenery/AlphaHigh.h"
+#include "scenery/Background.h"
+#include "scenery/BackgroundMenu.h"
+#include "scenery/DestroyItem.h"
+#include "scenery/Parallax.h"
+#include "scenery/ParallaxHigh.h"
+#include "scenery/ParallaxRecord.h"
+#include "scenery/ParticleBall2.h"
+#include "scenery/ParticleBreakEmission.h"
+#include "scenery/ParticleEmissionSnow.h"
+#include "scenery/ParticleSystemFixedTime.h"
+#include "scenery/ParticleTomb.h"
+#include "scenery/ParticuleBall.h"
+#include "scenery/StarParalax.h"
+#include "scenery/randomParticleRotation.h"
+#include "scenery/rotation.h"
 #include "spawning/Pools.h"
 #include "spawning/Spawner.h"
 
@@ -110,6 +135,12 @@ void registerGameClasses(Registry& r) {
     r.add<Bambata>("Bambata");
     r.add<JahwisJoy>("JahwisJoy");
     r.add<Romulan>("Romulan");
+    r.add<GoldTextDisplay>("GoldTextDisplay");
+    r.add<InkDisplayText>("InkDisplayText");
+    r.add<EnergyTextDisplay>("EnergyTextDisplay");
+    r.add<DistanceTextIG>("DistanceTextIG");
+    r.add<Height>("Height");
+    r.add<WarningScreen>("WarningScreen");
     // meta
     r.add<Inventory>("Inventory");
     r.add<Achievements>("Achievements");
@@ -118,4 +149,25 @@ void registerGameClasses(Registry& r) {
     r.add<Api>("Api");
     r.add<GameOverMusic>("GameOverMusic");
     r.add<WorldRecordPanel>("WorldRecordPanel");
+    // menus
+    r.add<LetterApparition>("LetterApparition");
+    r.add<DestroyStartScreen>("DestroyStartScreen");
+    // scenery
+    r.add<Background>("Background");
+    r.add<StarParalax>("StarParalax");
+    r.add<BackgroundMenu>("BackgroundMenu");
+    r.add<Parallax>("Parallax");
+    r.add<ParallaxHigh>("ParallaxHigh");
+    r.add<ParallaxRecord>("ParallaxRecord");
+    r.add<AlphaBack>("AlphaBack");
+    r.add<AlphaHigh>("AlphaHigh");
+    r.add<ParticuleBall>("ParticuleBall");
+    r.add<ParticleBall2>("ParticleBall2");
+    r.add<ParticleBreakEmission>("ParticleBreakEmission");
+    r.add<ParticleEmissionSnow>("ParticleEmissionSnow");
+    r.add<ParticleTomb>("ParticleTomb");
+    r.add<ParticleSystemFixedTime>("ParticleSystemFixedTime");
+    r.add<DestroyItem>("DestroyItem");
+    r.add<rotation>("rotation");
+    r.add<randomParticleRotation>("randomParticleRotation");
 }

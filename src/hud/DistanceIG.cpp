@@ -16,9 +16,11 @@ void DistanceIG::Start() {
     shiny = getComponent<ShineEffect>();
 }
 
+// fmod keeps the sign of the position, so a ball behind the start shines too.
+bool DistanceIG::shines(float x) { return std::fmod(x, 100000.0f) <= 1000; }
+
 void DistanceIG::Update() {
-    // fmod keeps the sign of the position, so a ball behind the start shines too.
-    if (std::fmod(player->transform().position().x, 100000.0f) <= 1000) {
+    if (shines(player->transform().position().x)) {
         if (shiny) shiny->on = true;
         startRoutine(shineFor());
     }

@@ -16,6 +16,8 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    // Within the first 1000 units of a block of 100000, by the remainder with the sign of x.
+    static bool shines(float x);
 
 private:
     Routine shineFor();

@@ -44,6 +44,15 @@ void TrailRenderer::Update() {
 
 // ---- ParticleSystem ----
 
+void QuadRenderer::describe(Describe<QuadRenderer>& d) {
+    d.field("size", &QuadRenderer::size)
+        .field("material", &QuadRenderer::material)
+        .field("pattern", &QuadRenderer::pattern)
+        .field("tile", &QuadRenderer::tile)
+        .field("fillView", &QuadRenderer::fillView)
+        .field("sortingOrder", &QuadRenderer::sortingOrder);
+}
+
 void ParticleSystem::describe(Describe<ParticleSystem>& d) {
     d.field("emissionRate", &ParticleSystem::emissionRate)
         .field("burst", &ParticleSystem::burst)
@@ -60,16 +69,22 @@ void ParticleSystem::describe(Describe<ParticleSystem>& d) {
         .field("loop", &ParticleSystem::loop)
         .field("duration", &ParticleSystem::duration)
         .field("destroyWhenDone", &ParticleSystem::destroyWhenDone)
+        .field("simulateManually", &ParticleSystem::simulateManually)
         .field("sortingOrder", &ParticleSystem::sortingOrder);
 }
 
-void ParticleSystem::OnEnable() {
+void ParticleSystem::OnEnable() { Restart(); }
+
+void ParticleSystem::Restart() {
+    particles_.clear();
     playing_ = 0;
     emitDebt_ = 0;
     burstDue_ = true;
 }
 
-void ParticleSystem::Update() { step(engine().time.deltaTime); }
+void ParticleSystem::Update() {
+    if (!simulateManually) step(engine().time.deltaTime);
+}
 
 void ParticleSystem::Simulate(float seconds) {
     // Small steps, so a long simulation spreads its particles as frames would.

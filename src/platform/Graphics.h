@@ -37,6 +37,23 @@ public:
     static void describe(Describe<SpriteRenderer>& d);
 };
 
+// A quad showing a pattern made in code (Patterns.h: "clouds", "stars", "stripes", "checker",
+// "dashes", "snow") that repeats over it; scrolling adds to its material's textureOffset, in
+// repeats of the pattern. Without a pattern it is a plain box of the material's colour.
+class QuadRenderer final : public Component {
+public:
+    Vec2 size{100, 100};   // world units before the object's scale
+    Material material;     // the colour tints the pattern
+    std::string pattern;
+    Vec2 tile;             // world units per repeat; 0 on an axis: the pattern spans the quad once
+    // Covers the main camera's whole view, wherever the object is, and `tile` counts in view
+    // heights: a sky keeps its look at every zoom.
+    bool fillView = false;
+    int sortingOrder = 0;
+
+    static void describe(Describe<QuadRenderer>& d);
+};
+
 // A thick polyline through points given in world units.
 class LineRenderer final : public Component {
 public:
@@ -96,6 +113,7 @@ public:
     bool loop = true;
     float duration = 1;              // seconds of emission when not looping
     bool destroyWhenDone = false;    // a one-shot effect removes its object once its last particle fades
+    bool simulateManually = false;   // advanced only through Simulate, not by the frame
     int sortingOrder = 5;
 
     static void describe(Describe<ParticleSystem>& d);
@@ -103,6 +121,8 @@ public:
     void Update() override;
     // Advances the simulation by this many seconds at once.
     void Simulate(float seconds);
+    // Back to time 0: no particles, the burst due again.
+    void Restart();
 
     struct Particle {
         Vec2 position, velocity;

@@ -16,6 +16,7 @@ void registerPlatformClasses(Registry& r) {
     r.add<EdgeCollider2D>("EdgeCollider2D");
     r.add<CapsuleCollider2D>("CapsuleCollider2D");
     r.add<SpriteRenderer>("SpriteRenderer");
+    r.add<QuadRenderer>("QuadRenderer");
     r.add<LineRenderer>("LineRenderer");
     r.add<TrailRenderer>("TrailRenderer");
     r.add<ParticleSystem>("ParticleSystem");

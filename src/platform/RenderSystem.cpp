@@ -69,6 +69,7 @@ void RenderSystem::collectWorld() {
             Component* p = c.get();
             if (auto* s = dynamic_cast<SpriteRenderer*>(p)) items_.push_back({s->sortingOrder, p});
             else if (auto* l = dynamic_cast<LineRenderer*>(p)) items_.push_back({l->sortingOrder, p});
+            else if (auto* q = dynamic_cast<QuadRenderer*>(p)) items_.push_back({q->sortingOrder, p});
             else if (auto* t = dynamic_cast<TrailRenderer*>(p)) items_.push_back({t->sortingOrder, p});
             else if (auto* ps = dynamic_cast<ParticleSystem*>(p)) items_.push_back({ps->sortingOrder, p});
             else if (auto* tx = dynamic_cast<Text*>(p); tx && !enclosingCanvas(*o)) items_.push_back({tx->sortingOrder, p});
@@ -87,6 +88,8 @@ void RenderSystem::drawWorldItem(const Camera& camera, Component& c) {
         // World angles turn counter-clockwise; the renderer's turn clockwise (y down).
         renderer_.fillShape(kindOf(s->shape, c), worldToPixels(camera, tr.transformPoint(s->offset)), size, -tr.rotation(),
                             s->color, s->param);
+    } else if (auto* q = dynamic_cast<QuadRenderer*>(&c)) {
+        drawQuad(camera, *q);
     } else if (auto* l = dynamic_cast<LineRenderer*>(&c)) {
         points_.clear();
         for (Vec3 p : l->positions()) points_.push_back(worldToPixels(camera, p.xy()));
@@ -110,6 +113,35 @@ void RenderSystem::drawWorldItem(const Camera& camera, Component& c) {
     } else if (auto* tx = dynamic_cast<Text*>(&c)) {
         renderer_.text(tx->text, worldToPixels(camera, tr.position().xy()), tx->fontSize * ppu * std::abs(tr.lossyScale().y),
                        tx->color, alignOf(tx->alignment), tx->bold);
+    }
+}
+
+void RenderSystem::drawQuad(const Camera& camera, const QuadRenderer& q) {
+    Vec2 centre, size;
+    float rotation = 0;
+    Tiling tiling{{1, 1}, q.material.textureOffset};
+    if (q.fillView) {
+        size = {static_cast<float>(engine_.screen.width), static_cast<float>(engine_.screen.height)};
+        centre = size * 0.5f;
+        const float viewHeights = size.y > 0 ? size.x / size.y : 1;  // the view's width in view heights
+        tiling.repeats = {q.tile.x > 0 ? viewHeights / q.tile.x : 1, q.tile.y > 0 ? 1 / q.tile.y : 1};
+    } else {
+        const Transform& tr = q.transform();
+        const Vec3 scale = tr.lossyScale();
+        const Vec2 world{q.size.x * std::abs(scale.x), q.size.y * std::abs(scale.y)};
+        size = world * camera.pixelsPerUnit();
+        centre = worldToPixels(camera, tr.position().xy());
+        rotation = -tr.rotation();
+        tiling.repeats = {q.tile.x > 0 ? world.x / q.tile.x : 1, q.tile.y > 0 ? world.y / q.tile.y : 1};
+    }
+    if (q.pattern.empty()) {
+        renderer_.fillShape(ShapeKind::box, centre, size, rotation, q.material.color, 1);
+        return;
+    }
+    try {
+        renderer_.patternQuad(q.pattern, centre, size, rotation, tiling, q.material.color);
+    } catch (const std::invalid_argument& e) {
+        throw ContentError("object \"" + q.gameObject().path() + "\": QuadRenderer: " + e.what());
     }
 }
 
@@ -159,8 +191,13 @@ void RenderSystem::drawUiElement(GameObject& o, const Canvas& canvas) {
     if (const Slider* s = o.getComponent<Slider>(); s && s->enabled()) {
         float span = s->maxValue - s->minValue;
         float t = span > 0 ? (s->value() - s->minValue) / span : 0;
-        Vec2 knob{centre.x - size.x / 2 + size.x * t, centre.y};
-        renderer_.fillShape(ShapeKind::circle, knob, {size.y, size.y}, 0, Color{1, 1, 1, 1}, 0);
+        if (size.y > size.x) {  // a tall slider runs from bottom to top (y grows downwards in pixels)
+            Vec2 knob{centre.x, centre.y + size.y / 2 - size.y * t};
+            renderer_.fillShape(ShapeKind::circle, knob, {size.x * 1.8f, size.x * 1.8f}, 0, Color{1, 1, 1, 1}, 0);
+        } else {
+            Vec2 knob{centre.x - size.x / 2 + size.x * t, centre.y};
+            renderer_.fillShape(ShapeKind::circle, knob, {size.y, size.y}, 0, Color{1, 1, 1, 1}, 0);
+        }
     }
     if (const Text* t = o.getComponent<Text>(); t && t->enabled()) {
         TextAlign align = alignOf(t->alignment);

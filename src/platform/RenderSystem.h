@@ -13,6 +13,7 @@ class Camera;
 class Canvas;
 class Component;
 class GameObject;
+class QuadRenderer;
 
 class RenderSystem {
 public:
@@ -27,6 +28,7 @@ private:
     };
     void collectWorld();
     void drawWorldItem(const Camera& camera, Component& c);
+    void drawQuad(const Camera& camera, const QuadRenderer& q);
     void drawCanvas(const Canvas& canvas);
     void drawUiTree(GameObject& o, const Canvas& canvas, bool isRoot);
     void drawUiElement(GameObject& o, const Canvas& canvas);

@@ -9,6 +9,8 @@
 
 #include "platform/Renderer.h"
 
+#include "platform/Patterns.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -127,6 +129,9 @@ struct Renderer::Impl {
     LruCache<TextKey, RenderedLine, TextKeyHash> lines;
     std::vector<Vec2> triangles;   // scratch for one draw's tessellation
     std::vector<SDL_Vertex> batch;  // geometry not yet sent to SDL
+    std::unordered_map<std::string, TexturePtr> patterns;  // made at their first draw, kept
+    std::vector<TexturedVertex> pieces;  // scratch for one pattern quad
+    std::vector<SDL_Vertex> textured;
 
     explicit Impl(const RendererSettings& s)
         : settings(s), lines(static_cast<size_t>(std::max(1, s.textCacheCapacity))) {
@@ -183,6 +188,18 @@ struct Renderer::Impl {
         for (Vec2 v : triangles) batch.push_back({{v.x, v.y}, c, {0, 0}});
     }
 
+    SDL_Texture* pattern(const std::string& name) {
+        if (auto found = patterns.find(name); found != patterns.end()) return found->second.get();
+        PixelImage image = makePattern(name);
+        TexturePtr texture(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
+                                             image.height));
+        if (!texture || SDL_UpdateTexture(texture.get(), nullptr, image.rgba.data(), image.width * 4) != 0)
+            fail("cannot make the pattern " + name);
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+        return patterns.emplace(name, std::move(texture)).first->second.get();
+    }
+
     void flush() {
         if (batch.empty()) return;
         SDL_RenderGeometry(renderer.get(), nullptr, batch.data(), static_cast<int>(batch.size()), nullptr, 0);
@@ -219,6 +236,21 @@ void Renderer::polyline(const std::vector<Vec2>& pointsPx, float widthPx, Color 
     impl->triangles.clear();
     appendPolylineTriangles(impl->triangles, pointsPx, widthPx);
     impl->batchTriangles(color);
+}
+
+void Renderer::patternQuad(const std::string& pattern, Vec2 centrePx, Vec2 sizePx, float rotationDeg,
+                           const Tiling& tiling, Color color) {
+    SDL_Texture* texture = impl->pattern(pattern);
+    impl->pieces.clear();
+    appendTiledQuad(impl->pieces, centrePx, sizePx, rotationDeg, tiling, outputSize());
+    if (impl->pieces.empty()) return;
+    impl->flush();  // the quad goes over the shapes drawn before it
+    SDL_Color tint = toSdl(color);
+    impl->textured.clear();
+    for (const TexturedVertex& v : impl->pieces)
+        impl->textured.push_back({{v.position.x, v.position.y}, tint, {v.uv.x, v.uv.y}});
+    SDL_RenderGeometry(impl->renderer.get(), texture, impl->textured.data(), static_cast<int>(impl->textured.size()),
+                       nullptr, 0);
 }
 
 void Renderer::text(const std::string& utf8, Vec2 anchorPx, float sizePx, Color color, TextAlign align, bool bold) {

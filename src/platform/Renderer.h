@@ -12,6 +12,7 @@
 
 #include "platform/Math.h"
 #include "platform/Shapes.h"
+#include "platform/Tiling.h"
 
 struct RendererSettings {
     std::string title = "Inkroll";
@@ -49,6 +50,12 @@ public:
     void fillShape(ShapeKind kind, Vec2 centrePx, Vec2 sizePx, float rotationDeg, Color color, float param);
 
     void polyline(const std::vector<Vec2>& pointsPx, float widthPx, Color color);
+
+    // A quad showing a pattern made in code (Patterns.h), repeated and shifted as `tiling` says,
+    // tinted by `color`. Each pattern is made once, at its first draw; an unknown name throws
+    // std::invalid_argument.
+    void patternQuad(const std::string& pattern, Vec2 centrePx, Vec2 sizePx, float rotationDeg, const Tiling& tiling,
+                     Color color);
 
     // `anchorPx` is the middle of the text's height, and its left end, middle or right end as
     // `align` says. Lines break at '\n'. `sizePx` is the font size, rounded to whole pixels.

@@ -118,6 +118,7 @@ public:
     void click();
 };
 
+// A tall slider (higher than wide) runs from bottom to top, a wide one from left to right.
 class Slider final : public Component {
 public:
     float minValue = 0, maxValue = 1;

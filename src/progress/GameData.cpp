@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 namespace {
 
 // The saved fields once, in declaration order; visit(name, member) is called for each.
@@ -56,4 +58,16 @@ std::optional<GameData> parseGameData(const std::string& text) {
         if (value != record->end()) readField(*value, data.*member);
     });
     return data;
+}
+
+int GameData::*ballRecordField(std::string_view ballName) {
+    static constexpr std::pair<std::string_view, int GameData::*> kBallRecords[] = {
+        {"Zei", &GameData::highscoreGravityPower},       {"Babushka", &GameData::highscoreLinePower},
+        {"LightStorm", &GameData::highscoreImpulsePower}, {"Bambata", &GameData::highscoreBouncePower},
+        {"Kushage", &GameData::highscoreTeleportationPower}, {"Romulan", &GameData::highscoreCreatorPower},
+        {"JahwisJoy", &GameData::highscoreInvinsiblePower}, {"MobyDick", &GameData::highscoreJetpackPower},
+    };
+    for (const auto& [name, field] : kBallRecords)
+        if (name == ballName) return field;
+    return nullptr;
 }

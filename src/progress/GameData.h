@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 template <class T> class Describe;
 
@@ -28,6 +29,10 @@ struct GameData {
     static void describe(Describe<GameData>& d);  // the same names, for content and scenarios
     bool operator==(const GameData&) const = default;
 };
+
+// The per-ball record of the ball of this name ("Zei" -> highscoreGravityPower, ...);
+// nullptr for a name that has none.
+int GameData::*ballRecordField(std::string_view ballName);
 
 // The stored text: compact JSON, every field present, in declaration order. Invalid UTF-8 in
 // the name is written as U+FFFD, so saving never fails.

@@ -6,21 +6,6 @@
 #include "run/AudioManager.h"
 #include "run/BallScript.h"
 
-#include <string_view>
-#include <utility>
-
-namespace {
-
-// The ball name that owns each per-ball record, in the order the records are checked.
-constexpr std::pair<std::string_view, int GameData::*> kBallRecords[] = {
-    {"Zei", &GameData::highscoreGravityPower},      {"Babushka", &GameData::highscoreLinePower},
-    {"LightStorm", &GameData::highscoreImpulsePower}, {"Bambata", &GameData::highscoreBouncePower},
-    {"Kushage", &GameData::highscoreTeleportationPower}, {"Romulan", &GameData::highscoreCreatorPower},
-    {"JahwisJoy", &GameData::highscoreInvinsiblePower}, {"MobyDick", &GameData::highscoreJetpackPower},
-};
-
-}  // namespace
-
 void GameManager::describe(Describe<GameManager>& d) {
     d.field("gameData", &GameManager::gameData)
         .field("lvl", &GameManager::lvl)
@@ -54,11 +39,9 @@ void GameManager::updateRun() {
 
     const std::string& ball = equippedBallName();
     if (gameData.highscore < score) gameData.highscore = score;
-    for (const auto& [name, field] : kBallRecords) {
-        if (gameData.*field < score && ball == name) {
-            gameData.*field = score;
-            newRecord = true;
-        }
+    if (int GameData::*field = ballRecordField(ball); field && gameData.*field < score) {
+        gameData.*field = score;
+        newRecord = true;
     }
 
     GameObject* player = engine().findWithTag("Player");

@@ -1,0 +1,16 @@
+#include "hud/DistanceTextIG.h"
+
+#include "hud/FloatingLabel.h"
+#include "hud/Tagged.h"
+#include "platform/Ui.h"
+
+#include <string>
+
+void DistanceTextIG::describe(Describe<DistanceTextIG>& d) { d.field("player", &DistanceTextIG::player); }
+
+void DistanceTextIG::Start() { text = &ownComponent<Text>(*this, "Text"); }
+
+void DistanceTextIG::FixedUpdate() {
+    text->text = std::to_string(nearest(player->transform().position().x)) + "m";
+    startRoutine(hideAfter(gameObject(), 3.5f));
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The haze of the low sky: opaque near the ground (0.9 up to height 3333), thinning as 3000 / y
+// above it, so the deep sky and its stars show through high up.
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+
+#include <algorithm>
+
+class BallScript;
+class SpriteRenderer;
+
+class AlphaHigh final : public Component {
+public:
+    BallScript* player = nullptr;  // the ball, set on the scene
+
+    static void describe(Describe<AlphaHigh>& d);
+    void Start() override;
+    void Update() override;
+    static float alphaAt(float height) { return std::min(3000 / height, 0.9f); }
+
+private:
+    SpriteRenderer* sprite = nullptr;
+};

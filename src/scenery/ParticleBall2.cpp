@@ -1,0 +1,19 @@
+#include "scenery/ParticleBall2.h"
+
+#include "hud/Tagged.h"
+#include "meta/Inventory.h"
+#include "platform/Graphics.h"
+#include "run/BallScript.h"
+
+void ParticleBall2::Start() {
+    particle = &ownComponent<ParticleSystem>(*this, "ParticleSystem");
+    ballScript = &taggedComponent<BallScript>(*this, "Player", "BallScript");
+    inventory = &taggedComponent<Inventory>(*this, "Inventory", "Inventory");
+    const BallItem* ball = inventory->equipedBall;
+    if (!ball || gameObject().name != ball->ballParticle) gameObject().setActive(false);
+}
+
+void ParticleBall2::Update() {
+    transform().setPosition(ballScript->transform().position());
+    particle->emissionRate = emissionFor(ballScript->speed);
+}

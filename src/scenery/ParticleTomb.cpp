@@ -1,0 +1,11 @@
+#include "scenery/ParticleTomb.h"
+
+#include "hud/Tagged.h"
+
+void ParticleTomb::Start() { player = &taggedObject(*this, "Player").transform(); }
+
+// Asked every frame; the engine keeps the first request, so the effect lasts 4 s.
+void ParticleTomb::Update() {
+    transform().setPosition(player->position());
+    engine().destroy(gameObject(), 4);
+}

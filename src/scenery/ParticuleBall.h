@@ -1,0 +1,16 @@
+#pragma once
+// A glow that follows the ball and grows with its speed: scale speed / 80 on every axis.
+
+#include "platform/Component.h"
+#include "platform/Fields.h"
+
+class BallScript;
+
+class ParticuleBall final : public Component {
+public:
+    BallScript* ballScript = nullptr;  // tag "Player", found at creation
+
+    static void describe(Describe<ParticuleBall>&) {}
+    void Start() override;
+    void Update() override;
+};
