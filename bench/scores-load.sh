@@ -12,6 +12,7 @@ rows=100000
 source .ci/postgres-lib.sh
 
 work=$(mktemp -d -t inkroll-scores-bench.XXXXXX)
+chmod 711 "$work"  # the PostgreSQL server runs as its own user and must reach its folder
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null

@@ -42,12 +42,35 @@ std::string ScoreService::listJson(const std::vector<ScoreRow>& rows) {
     return nlohmann::ordered_json{{"data", std::move(data)}}.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+std::string ScoreService::list(const std::string& ball) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto maxAge = std::chrono::duration<double>(options_.cacheSeconds);
+    const std::uint64_t generation = generation_.load();
+    if (options_.cacheSeconds > 0) {
+        std::lock_guard lock(cacheMutex_);
+        auto it = cache_.find(ball);
+        if (it != cache_.end() && it->second.generation == generation && now - it->second.at < maxAge)
+            return it->second.body;
+    }
+    std::optional<std::string> filter;
+    if (!ball.empty()) filter = ball;
+    std::string body = listJson(store_.top(options_.listLength, filter));
+    if (options_.cacheSeconds > 0) {
+        // Stamped with the count read before the query: a score stored meanwhile makes it stale.
+        std::lock_guard lock(cacheMutex_);
+        cache_[ball] = {body, now, generation};
+    }
+    return body;
+}
+
 void ScoreService::routes() {
     httplib::Server& s = *server_;
     const int threads = options_.threads;
     s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     s.set_payload_max_length(options_.maxBodyBytes);
     s.set_keep_alive_max_count(1000);
+    // Headers and body go out as separate writes: without this a reply waits for the delayed ACK.
+    s.set_tcp_nodelay(true);
     s.set_read_timeout(5);
     s.set_write_timeout(5);
 
@@ -62,13 +85,13 @@ void ScoreService::routes() {
     });
 
     s.Get(options_.path, [this](const httplib::Request& req, httplib::Response& res) {
-        std::optional<std::string> ball;
+        std::string ball;
         if (const std::string* b = param(req, "ballname"); b && !b->empty()) {
             if (!scoreform::isBallName(*b)) return refuse(res, 400, "ballname: not a ball of the game");
             ball = *b;
         }
         try {
-            res.set_content(listJson(store_.top(options_.listLength, ball)), "application/json");
+            res.set_content(list(ball), "application/json");
         } catch (const StoreError& e) {
             refuse(res, 503, "the scores are unavailable, try again later");
             storeFailure = e.what();
@@ -83,6 +106,7 @@ void ScoreService::routes() {
         const ScoreRow& row = std::get<ScoreRow>(checked);
         try {
             store_.add(row);
+            generation_.fetch_add(1);
             res.status = 201;
             res.set_content(listJson({row}), "application/json");
         } catch (const StoreError& e) {

@@ -7,8 +7,13 @@
 #include "ScoreStore.h"
 
 #include <filesystem>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -23,6 +28,9 @@ struct ScoreServiceOptions {
     double requestsPerSecond = 20;      // per client address; 0: no limit
     double burst = 40;                  // requests an address may make at once
     int threads = 64;                   // connections served at once
+    // How long a list may be answered from memory. A score posted here clears it at once; one
+    // written to the database by another service shows within this time. 0: every GET reads.
+    double cacheSeconds = 1;
     std::filesystem::path webFolder;    // static files served at "/"; empty: none
     // One line per request; none when empty.
     std::function<void(const std::string&)> log;
@@ -48,10 +56,21 @@ public:
 
 private:
     void routes();
+    // The reply body of a GET: the list of one ball ("" for all) from memory or from the store.
+    std::string list(const std::string& ball);
+
+    struct Cached {
+        std::string body;
+        std::chrono::steady_clock::time_point at;
+        std::uint64_t generation;
+    };
 
     ScoreStore& store_;
     ScoreServiceOptions options_;
     RateLimiter limiter_;
+    std::atomic<std::uint64_t> generation_{0};  // counts the scores stored through this service
+    std::mutex cacheMutex_;
+    std::map<std::string, Cached> cache_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
 };

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace {
 
 const char* const kSchema =
@@ -58,10 +60,32 @@ struct SqliteStore::Connection {
 };
 
 SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
-    giveBack(std::make_unique<Connection>(file_));  // fails here, at start, when the file cannot be used
+    writer_ = std::make_unique<Connection>(file_);  // fails here, at start, when the file cannot be used
+    // Commits only append to the log; copying it into the database (and the flushes to disk
+    // that takes) happens here, every second, away from any request.
+    sqlite3_wal_autocheckpoint(writer_->db, 0);
+    checkpointer_ = std::thread([this, c = std::make_shared<Connection>(file_)] {
+        std::unique_lock lock(stopping_);
+        while (!stop_) {
+            stopped_.wait_for(lock, std::chrono::seconds(1));
+            int logFrames = 0, copied = 0;
+            sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+            // Under steady writes a passive copy never finds the log idle enough to start it
+            // again from the top: past 16 MB, the writers wait while it is emptied.
+            if (logFrames > 4096)
+                sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        }
+    });
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(stopping_);
+        stop_ = true;
+    }
+    stopped_.notify_all();
+    checkpointer_.join();
+}
 
 std::unique_ptr<SqliteStore::Connection> SqliteStore::borrow() {
     {
@@ -91,16 +115,62 @@ struct Using {
 };
 }  // namespace
 
+// Group commit: a writer that finds no batch being written writes every score waiting, its own
+// among them, in one transaction, and wakes their writers; the others wait for it. One commit per
+// batch instead of one per score; each writer still returns only once its score is committed.
 void SqliteStore::add(const ScoreRow& row) {
-    auto c = borrow();
-    {
-        Using use{c->insert};
-        sqlite3_bind_text(use.s, 1, row.name.data(), static_cast<int>(row.name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(use.s, 2, row.score);
-        sqlite3_bind_text(use.s, 3, row.ballName.data(), static_cast<int>(row.ballName.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(use.s) != SQLITE_DONE) c->fail("cannot store the score");
+    Pending mine{&row};
+    std::unique_lock lock(writing_);
+    waiting_.push_back(&mine);
+    while (!mine.done) {
+        if (writerBusy_) {
+            written_.wait(lock);
+            continue;
+        }
+        writerBusy_ = true;
+        std::vector<Pending*> batch;
+        batch.swap(waiting_);
+        lock.unlock();
+        std::string error;
+        try {
+            writeBatch(batch);
+        } catch (const StoreError& e) {
+            error = e.what();
+        }
+        lock.lock();
+        for (Pending* p : batch) {
+            p->error = error;
+            p->done = true;
+        }
+        writerBusy_ = false;
+        written_.notify_all();
     }
-    giveBack(std::move(c));
+    if (!mine.error.empty()) throw StoreError(mine.error);
+}
+
+void SqliteStore::writeBatch(const std::vector<Pending*>& batch) {
+    if (!writer_) {
+        writer_ = std::make_unique<Connection>(file_);
+        sqlite3_wal_autocheckpoint(writer_->db, 0);
+    }
+    Connection& c = *writer_;
+    try {
+        c.exec("BEGIN IMMEDIATE");
+        for (const Pending* p : batch) {
+            Using use{c.insert};
+            const ScoreRow& row = *p->row;
+            sqlite3_bind_text(use.s, 1, row.name.data(), static_cast<int>(row.name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(use.s, 2, row.score);
+            sqlite3_bind_text(use.s, 3, row.ballName.data(), static_cast<int>(row.ballName.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(use.s) != SQLITE_DONE) c.fail("cannot store the score");
+        }
+        c.exec("COMMIT");
+    } catch (const StoreError&) {
+        // Nothing of the batch stays; a connection that cannot even roll back is opened anew.
+        if (sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK && sqlite3_get_autocommit(c.db) == 0)
+            writer_.reset();
+        throw;
+    }
 }
 
 std::vector<ScoreRow> SqliteStore::top(int limit, const std::optional<std::string>& ballName) {

@@ -8,13 +8,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include <csignal>
+#include <pthread.h>
+#include <atomic>
+#include <signal.h>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 namespace {
-
-ScoreService* running = nullptr;
 
 void logLine(const std::string& line) {
     const std::time_t now = std::time(nullptr);
@@ -49,21 +50,37 @@ int main(int argc, char** argv) {
     cli.add_option("--max-body", options.maxBodyBytes, "Largest request body in bytes")
         ->check(CLI::Range(64, 1 << 20))->capture_default_str();
     cli.add_option("--threads", options.threads, "Connections served at once")->check(CLI::Range(1, 1024))->capture_default_str();
+    cli.add_option("--cache", options.cacheSeconds,
+                   "Seconds a list may be answered from memory; scores posted here clear it (0: none)")
+        ->check(CLI::Range(0.0, 60.0))->capture_default_str();
     cli.add_option("--web", options.webFolder, "Also serve this folder's files at /")->check(CLI::ExistingDirectory);
     cli.add_flag("--quiet", quiet, "No line per request");
     CLI11_PARSE(cli, argc, argv);
     if (!quiet) options.log = logLine;
 
+    // Blocked before any thread starts, so that every thread leaves them to the stopper.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     try {
         auto store = openStore(database);
         ScoreService service(*store, options);
         const int bound = service.bind(host, port);
         std::printf("inkroll-scores: listening on http://%s:%d%s\n", host.c_str(), bound, options.path.c_str());
         std::fflush(stdout);
-        running = &service;
-        std::signal(SIGINT, [](int) { running->stop(); });
-        std::signal(SIGTERM, [](int) { running->stop(); });
+        // Ctrl-C and TERM stop the service from a thread of its own, not inside a signal handler.
+        std::atomic<bool> signalled{false};
+        std::thread stopper([&service, &signalled, signals] {
+            int signal = 0;
+            sigwait(&signals, &signal);
+            signalled = true;
+            service.stop();
+        });
         service.run();
+        if (!signalled) pthread_kill(stopper.native_handle(), SIGTERM);  // the server ended by itself
+        stopper.join();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "inkroll-scores: %s\n", e.what());

@@ -36,6 +36,7 @@ template <class Send> HttpReply exchange(const std::string& url, const HttpTimeo
     client.set_connection_timeout(micros(timeouts.connectSeconds));
     client.set_read_timeout(micros(timeouts.replySeconds));
     client.set_write_timeout(micros(timeouts.replySeconds));
+    client.set_tcp_nodelay(true);  // a form goes out in two writes: do not wait for the ACK between them
     httplib::Result result = send(client, parts.target);
     if (!result) {
         reply.transportError = true;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -133,6 +134,23 @@ TEST(ScoreService, refusesWhatItCannotStoreWithAShortReasonAndStoresNothing) {
                                        "&score=2000000000&ball_name=JahwisJoy"})
         EXPECT_EQ(s.post(body)->status, 201) << body;
     EXPECT_EQ(store->top(100, std::nullopt).size(), 2u);
+}
+
+TEST(ScoreService, listsComeFromMemoryUntilAScoreIsPostedOrTheyAreOld) {
+    TestDatabase db(Storage::sqlite);
+    auto store = db.open();
+    ScoreServiceOptions options = Running::quiet();
+    options.cacheSeconds = 0.3;
+    Running s(*store, options);
+    EXPECT_TRUE(s.list()["data"].empty());
+    store->add({"behind", 50, "Zei"});  // written by someone else on the same database
+    EXPECT_TRUE(s.list()["data"].empty()) << "answered from memory";
+    EXPECT_EQ(s.post("name=ann&score=10&ball_name=Zei")->status, 201);
+    EXPECT_EQ(s.list()["data"].size(), 2u) << "a score posted here is seen at once";
+    EXPECT_EQ(s.list("?ballname=Zei")["data"].size(), 2u);
+    store->add({"late", 70, "Zei"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(s.list()["data"][0]["name"], "late") << "an old list is read again";
 }
 
 TEST(ScoreService, aBodyTooLargeIsRefusedBeforeItIsRead) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 class ScoreStoreTest : public testing::TestWithParam<Storage> {};
 INSTANTIATE_TEST_SUITE_P(Both, ScoreStoreTest, testing::Values(Storage::sqlite, Storage::postgres), storageName);
 
@@ -49,6 +52,25 @@ TEST_P(ScoreStoreTest, aSecondStoreOnTheSameDatabaseSeesEveryRow) {
     auto again = db.open();  // the table exists already: opening keeps it
     again->add({"bob", 13, "Bambata"});
     EXPECT_EQ(again->top(10, std::nullopt), (std::vector<ScoreRow>{{"bob", 13, "Bambata"}, {"ann", 12, "Bambata"}}));
+}
+
+TEST_P(ScoreStoreTest, scoresAddedFromManyThreadsAtOnceAreAllKept) {
+    TestDatabase db(GetParam());
+    SKIP_WITHOUT(db);
+    auto store = db.open();
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 8; ++t)
+        writers.emplace_back([&store, t] {
+            for (int i = 0; i < 40; ++i) store->add({"w" + std::to_string(t), t * 1000 + i, "Zei"});
+        });
+    for (std::thread& w : writers) w.join();
+    const std::vector<ScoreRow> rows = store->top(1000, std::nullopt);
+    ASSERT_EQ(rows.size(), 320u);
+    std::set<int> scores;
+    for (const ScoreRow& r : rows) scores.insert(r.score);
+    EXPECT_EQ(scores.size(), 320u) << "each score once";
+    EXPECT_EQ(rows.front().score, 7039);
+    EXPECT_EQ(rows.back().score, 0);
 }
 
 TEST(SqliteStore, aFileThatCannotBeADatabaseFailsAtOpening) {
