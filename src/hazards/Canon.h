@@ -10,7 +10,7 @@
 
 #include "pickups/IActivableObject.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class Animator;
 class AudioManager;

@@ -5,7 +5,7 @@
 // back, unless the ball is invisible.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Math.h"
 
 class GameManager;

@@ -3,7 +3,7 @@
 // ball, the point trails where the ball was up to half a second ago.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class WayPoint final : public Component {
 public:

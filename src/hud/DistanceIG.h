@@ -2,7 +2,7 @@
 // The distance readout of a run.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class Text;
 class ShineEffect;

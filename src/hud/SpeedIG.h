@@ -2,7 +2,7 @@
 // The speed readout of a run, in the speed colours.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class Text;
 

@@ -2,7 +2,7 @@
 // The energy gauge's stage label: "0/3" empty, "1/3" and "2/3" on the way, "3/3" full.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class EnergyTank;
 class Text;

@@ -2,7 +2,7 @@
 // The ball's trail shows only at speed.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class BallScript;
 class TrailRenderer;

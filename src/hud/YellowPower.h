@@ -3,7 +3,7 @@
 // clickable) when the power can be fired; dim cyan otherwise.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class Animator;
 class EnergyTank;

@@ -4,7 +4,7 @@
 // saved, by position in the list, so the list's order is part of the saved format.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // baseUrl + userUrl; a failed one is written to the debug log and calls nothing back.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Http.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // online leaderboard. A run that beat the equipped ball's record may send it, once.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // Plays "GameOver" each time its object is shown (with the game over screen).
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class GameOverMusic final : public Component {
 public:

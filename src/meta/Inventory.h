@@ -3,7 +3,7 @@
 // One Inventory lives for the whole program (tag "Inventory").
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Graphics.h"
 #include "platform/Physics.h"
 #include "progress/ItemState.h"
@@ -27,12 +27,12 @@ struct Item {
 
 // Fields shared by both kinds of item, for their descriptions.
 template <class T> void describeItem(Describe<T>& d) {
-    d.template field<std::string>("sprite", &T::sprite)
-        .template field<std::string>("ballName", &T::ballName)
-        .template field<std::string>("descriptionFr", &T::descriptionFr)
-        .template field<std::string>("descriptionEn", &T::descriptionEn)
-        .template field<ItemState>("state", &T::state)
-        .template field<int>("price", &T::price);
+    d.field("sprite", &T::sprite)
+        .field("ballName", &T::ballName)
+        .field("descriptionFr", &T::descriptionFr)
+        .field("descriptionEn", &T::descriptionEn)
+        .field("state", &T::state)
+        .field("price", &T::price);
 }
 
 struct BallItem : Item {

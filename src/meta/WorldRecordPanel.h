@@ -3,7 +3,7 @@
 // button is chosen; only the chosen ball's button animates.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // The rules every spawned pickup applies to itself, and the few steps their effects share.
 // Free functions rather than a base class: each pickup picks the rules it follows.
 
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 #include <string>
 #include <vector>

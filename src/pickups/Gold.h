@@ -4,7 +4,7 @@
 
 #include "pickups/IActivableObject.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class GameManager;
 

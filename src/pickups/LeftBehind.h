@@ -4,7 +4,7 @@
 // rule, so its clone goes back to its pool once the ball has passed it.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class LeftBehind final : public Component {
 public:

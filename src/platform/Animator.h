@@ -5,7 +5,7 @@
 // The file format is described at the top of Animator.cpp.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,7 @@
 #include "platform/Audio.h"
 
 #include "platform/Engine.h"
+#include "platform/Fields.h"
 #include "platform/Synth.h"
 
 #include <stdexcept>
@@ -44,6 +45,12 @@ void AudioSystem::advance(float realSeconds) {
     for (const auto& [clip, samples] : baker_.takeFinished()) device_.fill(ClipId(clip), samples);
     device_.advance(realSeconds);
 }
+
+template <> struct FieldCodec<AudioClip> {
+    static void read(const Json& j, AudioClip& v, const LoadContext& ctx, const std::string& f);
+    static Json write(const AudioClip& v) { return v.description ? *v.description : Json(); }
+};
+template <> const FieldType& fieldType<AudioClip>() { return codecFieldType<AudioClip>(); }
 
 void FieldCodec<AudioClip>::read(const Json& j, AudioClip& v, const LoadContext& ctx, const std::string& f) {
     if (!j.is_object()) ctx.fail(f, "expects a synth description (an object)");

@@ -6,7 +6,7 @@
 #include "platform/AudioDevice.h"
 #include "platform/ClipBaker.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 #include <map>
 #include <memory>
@@ -25,10 +25,7 @@ struct AudioClip {
     bool valid() const { return id >= 0; }
 };
 
-template <> struct FieldCodec<AudioClip> {
-    static void read(const Json& j, AudioClip& v, const LoadContext& ctx, const std::string& f);
-    static Json write(const AudioClip& v) { return v.description ? *v.description : Json(); }
-};
+template <> const FieldType& fieldType<AudioClip>();
 
 // The program's sound: owns the device and the clips. While it exists, engine.audio is it.
 class AudioSystem {

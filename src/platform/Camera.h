@@ -4,7 +4,7 @@
 // viewport coordinates run 0..1 across the view.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Math.h"
 
 class Camera final : public Component {

@@ -46,14 +46,12 @@ GameObject& Engine::clone(const Template& t, const Vec3* position, float rotatio
     return root;
 }
 
-Json Engine::readContentJson(const std::string& file) const { return SceneLoader::readJsonFile(file); }
-
-LoadContext Engine::contentContext(const std::string& file, const std::string& where) {
+void Engine::readContentInto(const std::string& file, const std::string& where, void* value, const FieldType& type) {
     LoadContext ctx;
     ctx.engine = this;
     ctx.file = (contentRoot_ / file).string();
     ctx.where = where;
-    return ctx;
+    readValue(SceneLoader::readJsonFile(ctx.file), value, type, ctx, "");
 }
 
 void Engine::rejectContent(const std::string& file, const std::string& where, const std::string& field,
@@ -372,9 +370,10 @@ void Engine::switchScene() {
     const std::string file = (contentRoot_ / "scenes" / (activeScene_ + ".json")).string();
     // Parsed once per program: reloading the run scene only builds its objects.
     auto it = scenes_.find(activeScene_);
-    if (it == scenes_.end()) it = scenes_.emplace(activeScene_, SceneLoader::readJsonFile(file)).first;
+    if (it == scenes_.end())
+        it = scenes_.emplace(activeScene_, std::make_unique<const Json>(SceneLoader::readJsonFile(file))).first;
     SceneLoader loader(*this, file);
-    loader.buildScene(activeScene_, it->second);
+    loader.buildScene(activeScene_, *it->second);
     loader.finish();
 }
 

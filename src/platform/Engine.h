@@ -5,7 +5,7 @@
 //   routines, audio and drawing, then deferred destruction and scene loading.
 
 #include "platform/DebugLog.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
@@ -154,8 +154,7 @@ private:
     void awakeAndEnable(GameObject& object);
     GameObject& clone(const Template& t, const Vec3* position, float rotationDeg, GameObject* parent,
                       std::optional<bool> active);
-    Json readContentJson(const std::string& file) const;
-    LoadContext contentContext(const std::string& file, const std::string& where);
+    void readContentInto(const std::string& file, const std::string& where, void* value, const FieldType& type);
     [[noreturn]] void missing(const std::string& tag, std::type_index type) const;
     void disableTree(GameObject& object);
     template <class F> void forEachLive(F fn);
@@ -164,7 +163,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
     std::map<std::string, std::unique_ptr<Template>> templates_;
-    std::map<std::string, Json> scenes_;  // parsed scene files, by name
+    std::map<std::string, std::unique_ptr<const Json>> scenes_;  // parsed scene files, by name
     std::vector<Component*> pendingStart_;
     std::vector<RoutineSlot> routines_;
     std::vector<DelayedDestroy> delayed_;
@@ -204,6 +203,5 @@ template <class T> T& Engine::require() const {
 }
 
 template <class T> void Engine::readContent(const std::string& file, const std::string& where, T& out) {
-    const LoadContext ctx = contentContext(file, where);
-    FieldCodec<T>::read(readContentJson(ctx.file), out, ctx, "");
+    readContentInto(file, where, &out, fieldType<T>());
 }

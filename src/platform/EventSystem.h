@@ -3,7 +3,7 @@
 // comes up again over it. One per scene that has buttons; UI works while the world is frozen.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class Button;
 

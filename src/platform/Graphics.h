@@ -4,7 +4,7 @@
 // sortingOrder (then creation order). No image files: shapes and colours come from content.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Math.h"
 
 #include <deque>

@@ -397,9 +397,9 @@ Collider::~Collider() { Collider::OnDisable(); }
 namespace {
 // The fields every collider shares, under the concrete class that content files name.
 template <class T> void describeCollider(Describe<T>& d) {
-    d.field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger))
-        .field("offset", static_cast<Vec2 T::*>(&Collider::offset))
-        .field("sharedMaterial", static_cast<PhysicsMaterial2D T::*>(&Collider::sharedMaterial));
+    d.field("isTrigger", &Collider::isTrigger)
+        .field("offset", &Collider::offset)
+        .field("sharedMaterial", &Collider::sharedMaterial);
 }
 }  // namespace
 

@@ -5,7 +5,7 @@
 // teleports its body. Contacts begun in a step reach both objects' components after the step.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Math.h"
 #include "platform/ProjectSettings.h"
 

@@ -2,7 +2,7 @@
 // The classes that content files can name: each component class registers under its exact
 // class name with the description of its fields and operations.
 
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 #include <map>
 #include <memory>
@@ -13,11 +13,16 @@
 struct ClassInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
-    std::function<void(Component&, const std::string& field, const Json&, const LoadContext&)> readField;
-    std::function<bool(const std::string& field)> hasField;
-    std::function<Json(const Component&, const std::string& field)> writeField;  // null Json if unknown
-    std::function<bool(const std::string& method)> hasMethod;
-    std::function<void(Component&, const std::string& method, const Json& args, const LoadContext&)> call;
+    void* (*self)(Component&) = nullptr;  // the component as its own class, where its fields are
+    const RecordTable* table = nullptr;
+
+    bool hasField(const std::string& field) const;
+    // Reads a field from JSON as a content file would; an unknown field is a ContentError.
+    void readField(Component& c, const std::string& field, const Json& value, const LoadContext& ctx) const;
+    Json writeField(const Component& c, const std::string& field) const;  // null Json if unknown
+    bool hasMethod(const std::string& method) const;
+    // Calls an operation with arguments from JSON; returns what it returns, null for nothing.
+    Json call(Component& c, const std::string& method, const Json& args, const LoadContext& ctx) const;
 };
 
 class Registry {
@@ -36,22 +41,8 @@ template <class C> void Registry::add(const std::string& name) {
     auto info = std::make_unique<ClassInfo>();
     info->name = name;
     info->create = [] { return std::make_unique<C>(); };
-    info->readField = [](Component& c, const std::string& field, const Json& j, const LoadContext& ctx) {
-        const auto* f = RecordInfo<C>::get().findField(field);
-        if (!f) ctx.fail(field, "unknown field");
-        f->read(static_cast<C&>(c), j, ctx);
-    };
-    info->hasField = [](const std::string& field) { return RecordInfo<C>::get().findField(field) != nullptr; };
-    info->writeField = [](const Component& c, const std::string& field) {
-        const auto* f = RecordInfo<C>::get().findField(field);
-        return f ? f->write(static_cast<const C&>(c)) : Json();
-    };
-    info->hasMethod = [](const std::string& m) { return RecordInfo<C>::get().findMethod(m) != nullptr; };
-    info->call = [](Component& c, const std::string& m, const Json& args, const LoadContext& ctx) {
-        const auto* op = RecordInfo<C>::get().findMethod(m);
-        if (!op) ctx.fail(m, "unknown operation");
-        op->call(static_cast<C&>(c), args, ctx);
-    };
+    info->self = [](Component& c) -> void* { return static_cast<C*>(&c); };
+    info->table = &recordTable<C>();
     byType_[std::type_index(typeid(C))] = info.get();
     byName_[name] = std::move(info);
 }

@@ -10,6 +10,7 @@
 // file exists; creation steps run after that, for the whole file at once.
 
 #include "platform/Engine.h"
+#include "platform/Fields.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,20 @@
 #include "platform/Ui.h"
 
 #include "platform/Engine.h"
+#include "platform/Fields.h"
 
 #include <algorithm>
 #include <cmath>
+
+template <> struct FieldCodec<Fraction> {
+    static void read(const Json& j, Fraction& v, const LoadContext& ctx, const std::string& f) {
+        float raw = 0;
+        FieldCodec<float>::read(j, raw, ctx, f);
+        v.value = clamp01(raw);
+    }
+    static Json write(Fraction v) { return FieldCodec<float>::write(v.value); }
+};
+template <> const FieldType& fieldType<Fraction>() { return codecFieldType<Fraction>(); }
 
 namespace {
 
@@ -49,7 +60,7 @@ void runCalls(const Component& owner, const std::vector<UiCall>& calls, const ch
         ctx.engine = &owner.engine();
         ctx.file = owner.gameObject().path();
         ctx.where = describeCall(owner, list, i);
-        t.info->call(*t.component, call.method, args ? *args : call.args, ctx);
+        t.info->call(*t.component, call.method, args ? *args : call.args.get(), ctx);
     }
 }
 

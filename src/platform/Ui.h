@@ -8,7 +8,7 @@
 // plus `offset` canvas units, with its `pivot` (0..1 of itself) on that point.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Math.h"
 
 #include <string>
@@ -51,14 +51,7 @@ struct Fraction {
     float value = 1;
 };
 
-template <> struct FieldCodec<Fraction> {
-    static void read(const Json& j, Fraction& v, const LoadContext& ctx, const std::string& f) {
-        float raw = 0;
-        FieldCodec<float>::read(j, raw, ctx, f);
-        v.value = clamp01(raw);
-    }
-    static Json write(Fraction v) { return FieldCodec<float>::write(v.value); }
-};
+template <> const FieldType& fieldType<Fraction>();
 
 class Image final : public Component {
 public:
@@ -97,14 +90,9 @@ struct UiCall {
     GameObject* target = nullptr;
     std::string component;
     std::string method;
-    Json args = Json::array();
+    JsonValue args;  // a JSON array; empty unless the content gives one
 
     static void describe(Describe<UiCall>& d);
-};
-
-template <> struct FieldCodec<Json> {
-    static void read(const Json& j, Json& v, const LoadContext&, const std::string&) { v = j; }
-    static Json write(const Json& v) { return v; }
 };
 
 class Button final : public Component {

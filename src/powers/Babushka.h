@@ -1,7 +1,7 @@
 #pragma once
 // The line power: for 2.8 s the ball is heavy and every line it lands on throws it forward.
 
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "powers/IPower.h"
 
 class Achievements;

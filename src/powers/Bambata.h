@@ -7,7 +7,7 @@
 // from the normal bounciness, whatever an earlier run left in the material, and balls with
 // their own materials never see it.
 
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "powers/IPower.h"
 
 class Achievements;

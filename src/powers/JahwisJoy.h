@@ -1,7 +1,7 @@
 #pragma once
 // The invisibility power: untouchable for 4.5 s, and every tap meanwhile makes the ball jump.
 
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "powers/IPower.h"
 
 class Achievements;

@@ -2,7 +2,7 @@
 // The teleportation power: a weightless, untouchable dash of 7500 units, pushed once a frame,
 // after which the ball leaves level with the speed it had when the power was fired.
 
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "powers/IPower.h"
 
 class Achievements;

@@ -1,7 +1,7 @@
 #pragma once
 // The impulse power: one large push forward and up, smaller for a ball that is already fast.
 
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "powers/IPower.h"
 
 class Achievements;

@@ -2,7 +2,7 @@
 // The jetpack power. It only sets the ball's base gravity: the power button itself thrusts
 // for this ball, a third of the tank per press (BallScript::Power), and never fires it.
 
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "powers/IPower.h"
 
 class EnergyTank;

@@ -1,7 +1,7 @@
 #pragma once
 // The creator power: a random pickup appears ahead of the ball, farther the faster it goes.
 
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Math.h"
 #include "powers/IPower.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The gravity power: the ball falls upwards for six seconds.
 
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "powers/IPower.h"
 
 class Achievements;

@@ -6,7 +6,7 @@
 // program: a save before the load would write the designer's values over the player's.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class Prefs;
 

@@ -5,7 +5,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 #include <set>
 #include <string>

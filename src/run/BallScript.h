@@ -6,7 +6,7 @@
 
 #include "platform/Animator.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Graphics.h"
 #include "platform/Physics.h"
 

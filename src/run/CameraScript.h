@@ -3,7 +3,7 @@
 // speed, and near the ground rests its bottom edge on the ground line.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class Camera;
 

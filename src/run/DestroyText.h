@@ -2,7 +2,7 @@
 // The start gate of a run: the first press unfreezes the world, shows the run's readouts and
 // plays the opening chord, once per loading of the run scene.
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // emptied by the powers; full means a fill amount of exactly 1.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Ui.h"
 
 class EnergyTank final : public Component {

@@ -4,7 +4,7 @@
 // in the menu.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "progress/GameData.h"
 
 #include <string>

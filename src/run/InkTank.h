@@ -3,7 +3,7 @@
 
 #include "platform/Animator.h"
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Ui.h"
 
 class InkTank final : public Component {

@@ -3,7 +3,7 @@
 // through the same points in drawing order.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Math.h"
 
 #include <optional>

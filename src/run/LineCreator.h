@@ -2,7 +2,7 @@
 // Turns the pointer into lines during a run and spends ink while the finger is down.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class Line;
 class InkTank;

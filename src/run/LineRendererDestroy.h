@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 // Removes its line ten seconds of game time after it was started.
 class LineRendererDestroy final : public Component {

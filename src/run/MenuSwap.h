@@ -2,7 +2,7 @@
 // Menu swaps load the other menu scene without saving first.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class MenuSwap final : public Component {
 public:

@@ -2,7 +2,7 @@
 // Click handlers of the pause panel: pause and resume the run, show the panel, restart.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class PauseButton final : public Component {
 public:

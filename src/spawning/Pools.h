@@ -7,7 +7,7 @@
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 // on event mode for 11 s, in which only gold is spawned.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "spawning/SpawnTable.h"
 
 #include <optional>

@@ -1,4 +1,5 @@
 // Physics as scripts see it: bodies following objects, contacts reaching components.
+#include "platform/Fields.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 

@@ -1,4 +1,5 @@
 // Canvas layout on phone-shaped screens, fill amounts, pointer hits and button calls.
+#include "platform/Fields.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 
@@ -211,7 +212,7 @@ TEST_F(ButtonTest, startRejectsACallThatNamesNoOperation) {
     for (const Case& c : cases) {
         GameObject& extra = image(std::string("Extra") + c.method + c.component, counter->gameObject(), {{0, 0}, {1, 1}});
         Button& b = extra.addComponent<Button>();
-        b.onClick = {{c.withTarget ? &counter->gameObject() : nullptr, c.component, c.method, Json::array()}};
+        b.onClick = {{c.withTarget ? &counter->gameObject() : nullptr, c.component, c.method, {}}};
         try {
             engine.frame(0.01f);
             ADD_FAILURE() << "no error for " << c.component << "." << c.method;

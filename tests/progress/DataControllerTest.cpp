@@ -1,5 +1,6 @@
 // The progress store: the texts under the five keys, loading partial and unreadable stores,
 // and keeping unreadable values aside.
+#include "platform/Fields.h"
 #include "progress/DataController.h"
 
 #include "meta/Achievements.h"

@@ -1,5 +1,6 @@
 // The sound table: channels made at creation, requests by name, the keep-alive rule, and the
 // game's own table in content/sounds.json.
+#include "platform/Fields.h"
 #include "run/AudioManager.h"
 
 #include "platform/Audio.h"

@@ -1,6 +1,7 @@
 // The run scene's pools as content: every pool class, its template and its default size.
 #include "GameClasses.h"
 #include "platform/Engine.h"
+#include "platform/Fields.h"
 #include "spawning/Pools.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Object pools: filling, reuse order, growth and exhaustion, the class-wide current pool and
 // the names the content files use.
+#include "platform/Fields.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "spawning/Pools.h"

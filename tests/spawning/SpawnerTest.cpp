@@ -1,5 +1,6 @@
 // The spawn director: batch size, waits, the view test, the odds of the table rows, pool
 // exhaustion and event mode, on a bare engine with every pool present.
+#include "platform/Fields.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
