@@ -3,6 +3,7 @@
 #include "RunFixture.h"
 #include "meta/Achievements.h"
 #include "platform/Audio.h"
+#include "platform/Fields.h"
 #include "run/AudioManager.h"
 #include "run/BallScript.h"
 #include "run/GameManager.h"
