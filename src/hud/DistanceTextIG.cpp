@@ -1,7 +1,7 @@
 #include "hud/DistanceTextIG.h"
 
 #include "hud/FloatingLabel.h"
-#include "hud/Tagged.h"
+#include "hud/OwnComponent.h"
 #include "platform/Ui.h"
 
 #include <string>

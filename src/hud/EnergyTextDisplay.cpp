@@ -1,16 +1,17 @@
 #include "hud/EnergyTextDisplay.h"
 
 #include "hud/FloatingLabel.h"
-#include "hud/Tagged.h"
+#include "hud/OwnComponent.h"
+#include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "run/EnergyTank.h"
 #include "run/GameManager.h"
 
 void EnergyTextDisplay::Start() {
     text = &ownComponent<Text>(*this, "Text");
-    player = &taggedObject(*this, "Player").transform();
-    gm = &taggedComponent<GameManager>(*this, "GameManager", "GameManager");
-    energyTank = &taggedComponent<EnergyTank>(*this, "EnergyTank", "EnergyTank");
+    player = &engine().requireObject("Player").transform();
+    gm = &engine().require<GameManager>("GameManager");
+    energyTank = &engine().require<EnergyTank>("EnergyTank");
 }
 
 void EnergyTextDisplay::stageText(std::string& text, const EnergyTank& tank) {

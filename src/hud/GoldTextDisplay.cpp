@@ -1,7 +1,8 @@
 #include "hud/GoldTextDisplay.h"
 
 #include "hud/FloatingLabel.h"
-#include "hud/Tagged.h"
+#include "hud/OwnComponent.h"
+#include "platform/Engine.h"
 #include "meta/Achievements.h"
 #include "platform/Ui.h"
 
@@ -9,8 +10,8 @@
 
 void GoldTextDisplay::Start() {
     text = &ownComponent<Text>(*this, "Text");
-    player = &taggedObject(*this, "Player").transform();
-    gm = &taggedComponent<Achievements>(*this, "Achievements", "Achievements");
+    player = &engine().requireObject("Player").transform();
+    gm = &engine().require<Achievements>("Achievements");
 }
 
 void GoldTextDisplay::Update() {

@@ -1,12 +1,13 @@
 #include "hud/Height.h"
 
-#include "hud/Tagged.h"
+#include "hud/OwnComponent.h"
+#include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "run/BallScript.h"
 
 void Height::Awake() {
     heightSlider = &ownComponent<Slider>(*this, "Slider");
-    player = &taggedComponent<BallScript>(*this, "Player", "BallScript");
+    player = &engine().require<BallScript>("Player");
 }
 
 void Height::Update() { heightSlider->setValue(player->transform().position().y); }

@@ -1,14 +1,15 @@
 #include "hud/InkDisplayText.h"
 
 #include "hud/FloatingLabel.h"
-#include "hud/Tagged.h"
+#include "hud/OwnComponent.h"
+#include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "run/GameManager.h"
 
 void InkDisplayText::Start() {
     text = &ownComponent<Text>(*this, "Text");
-    player = &taggedObject(*this, "Player").transform();
-    gm = &taggedComponent<GameManager>(*this, "GameManager", "GameManager");
+    player = &engine().requireObject("Player").transform();
+    gm = &engine().require<GameManager>("GameManager");
 }
 
 void InkDisplayText::Update() {

@@ -1,6 +1,6 @@
 #include "menus/LetterApparition.h"
 
-#include "hud/Tagged.h"
+#include "hud/OwnComponent.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "run/GameManager.h"
@@ -36,7 +36,7 @@ void LetterApparition::choose(const std::string& fr, const std::string& en) {
 void LetterApparition::Start() {
     label = &ownComponent<Text>(*this, "Text");
     choose(frStr200000, enStr200000);
-    gm = &taggedComponent<GameManager>(*this, "GameManager", "GameManager");
+    gm = &engine().require<GameManager>("GameManager");
     gameData = &gm->gameData;
     if (!gm->firstGame) {
         frStrWelcome = "Ravi de vous revoir " + gameData->playerName + " ";

@@ -48,9 +48,11 @@ public:
     static std::string firstCharacters(const std::string& utf8, std::size_t count);
     static std::size_t characterCount(const std::string& utf8);
 
+    // The pair of a draw from 0 to 6: speed record, three designer messages, deaths, progress.
+    void chooseRandomMessage(int draw);
+
 private:
     void choose(const std::string& fr, const std::string& en);
-    void chooseRandomMessage(int draw);
     Routine type(std::string message);
     Text* label = nullptr;
 };

@@ -70,6 +70,7 @@ void ParticleSystem::describe(Describe<ParticleSystem>& d) {
         .field("duration", &ParticleSystem::duration)
         .field("destroyWhenDone", &ParticleSystem::destroyWhenDone)
         .field("simulateManually", &ParticleSystem::simulateManually)
+        .field("maxParticles", &ParticleSystem::maxParticles)
         .field("sortingOrder", &ParticleSystem::sortingOrder);
 }
 
@@ -97,6 +98,7 @@ void ParticleSystem::Simulate(float seconds) {
 }
 
 void ParticleSystem::emit() {
+    if (static_cast<int>(particles_.size()) >= maxParticles) return;  // a rate set by speed stays bounded
     Random& random = engine().random;
     float angle = (transform().rotation() + 90 + random.range(-spread / 2, spread / 2)) * kDegToRad;
     Vec2 velocity = Vec2{std::cos(angle), std::sin(angle)} * speed;
@@ -116,7 +118,8 @@ void ParticleSystem::step(float dt) {
         for (int i = 0; i < burst; ++i) emit();
     }
     if (loop || playing_ < duration) {
-        emitDebt_ += emissionRate * dt;
+        // A rate below 0 (a script's formula on a negative input) emits nothing and owes nothing.
+        emitDebt_ += std::max(emissionRate, 0.0f) * dt;
         for (; emitDebt_ >= 1; emitDebt_ -= 1) emit();
     }
     playing_ += dt;

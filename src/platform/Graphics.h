@@ -114,6 +114,7 @@ public:
     float duration = 1;              // seconds of emission when not looping
     bool destroyWhenDone = false;    // a one-shot effect removes its object once its last particle fades
     bool simulateManually = false;   // advanced only through Simulate, not by the frame
+    int maxParticles = 1000;         // alive at once; emissions past it are skipped
     int sortingOrder = 5;
 
     static void describe(Describe<ParticleSystem>& d);

@@ -1,7 +1,6 @@
 #include "scenery/AlphaBack.h"
 
-#include "hud/Tagged.h"
-#include "platform/Graphics.h"
+#include "scenery/Tint.h"
 #include "run/BallScript.h"
 
 namespace {
@@ -29,10 +28,10 @@ std::optional<Color> AlphaBack::bandColour(float x) {
 }
 
 void AlphaBack::Start() {
-    sprite = &ownComponent<SpriteRenderer>(*this, "SpriteRenderer");
-    sprite->color.a = 0;
+    colour = &overlayColour(*this);
+    colour->a = 0;
 }
 
 void AlphaBack::Update() {
-    if (auto colour = bandColour(player->transform().position().x)) sprite->color = *colour;
+    if (auto band = bandColour(player->transform().position().x)) *colour = *band;
 }

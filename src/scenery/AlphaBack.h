@@ -8,7 +8,6 @@
 #include <optional>
 
 class BallScript;
-class SpriteRenderer;
 
 class AlphaBack final : public Component {
 public:
@@ -21,5 +20,5 @@ public:
     static std::optional<Color> bandColour(float x);
 
 private:
-    SpriteRenderer* sprite = nullptr;
+    Color* colour = nullptr;  // of its sprite or quad
 };

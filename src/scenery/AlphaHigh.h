@@ -4,11 +4,11 @@
 
 #include "platform/Component.h"
 #include "platform/Fields.h"
+#include "platform/Math.h"
 
 #include <algorithm>
 
 class BallScript;
-class SpriteRenderer;
 
 class AlphaHigh final : public Component {
 public:
@@ -17,8 +17,9 @@ public:
     static void describe(Describe<AlphaHigh>& d);
     void Start() override;
     void Update() override;
-    static float alphaAt(float height) { return std::min(3000 / height, 0.9f); }
+    // At the ground and below (the run's last frame) the haze is as thick as near it.
+    static float alphaAt(float height) { return height > 0 ? std::min(3000 / height, 0.9f) : 0.9f; }
 
 private:
-    SpriteRenderer* sprite = nullptr;
+    Color* colour = nullptr;  // of its sprite or quad
 };

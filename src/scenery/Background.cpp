@@ -1,12 +1,12 @@
 #include "scenery/Background.h"
 
-#include "hud/Tagged.h"
+#include "platform/Engine.h"
 #include "scenery/Scroll.h"
 
 void Background::Start() {
     material = &ownMaterial(*this);
-    player = &taggedObject(*this, "Player");
-    rb = &taggedComponent<Rigidbody2D>(*this, "Player", "Rigidbody2D");
+    player = &engine().requireObject("Player");
+    rb = &engine().require<Rigidbody2D>("Player");
 }
 
 void Background::FixedUpdate() {

@@ -1,6 +1,6 @@
 #include "scenery/Parallax.h"
 
-#include "hud/Tagged.h"
+#include "platform/Engine.h"
 #include "scenery/Scroll.h"
 
 void Parallax::describe(Describe<Parallax>& d) {
@@ -12,8 +12,8 @@ void Parallax::describe(Describe<Parallax>& d) {
 void Parallax::Start() {
     checkDivisor(*this, multiplierOffset);
     material = &ownMaterial(*this);
-    player = &taggedObject(*this, "Player");
-    rb = &taggedComponent<Rigidbody2D>(*this, "Player", "Rigidbody2D");
+    player = &engine().requireObject("Player");
+    rb = &engine().require<Rigidbody2D>("Player");
 }
 
 void Parallax::FixedUpdate() {

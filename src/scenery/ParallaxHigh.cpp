@@ -1,6 +1,6 @@
 #include "scenery/ParallaxHigh.h"
 
-#include "hud/Tagged.h"
+#include "platform/Engine.h"
 #include "scenery/Scroll.h"
 
 void ParallaxHigh::describe(Describe<ParallaxHigh>& d) {
@@ -10,8 +10,8 @@ void ParallaxHigh::describe(Describe<ParallaxHigh>& d) {
 void ParallaxHigh::Start() {
     checkDivisor(*this, multiplierOffset);
     material = &ownMaterial(*this);
-    player = &taggedObject(*this, "Player");
-    rb = &taggedComponent<Rigidbody2D>(*this, "Player", "Rigidbody2D");
+    player = &engine().requireObject("Player");
+    rb = &engine().require<Rigidbody2D>("Player");
 }
 
 void ParallaxHigh::FixedUpdate() {

@@ -1,6 +1,6 @@
 #include "scenery/ParallaxRecord.h"
 
-#include "hud/Tagged.h"
+#include "platform/Engine.h"
 #include "meta/Inventory.h"
 #include "run/AudioManager.h"
 #include "run/GameManager.h"
@@ -14,15 +14,15 @@ void ParallaxRecord::describe(Describe<ParallaxRecord>& d) {
 
 void ParallaxRecord::Start() {
     checkDivisor(*this, multiplierOffset);
-    inventory = &taggedComponent<Inventory>(*this, "Inventory", "Inventory");
-    gameData = &taggedComponent<GameManager>(*this, "GameManager", "GameManager").gameData;
-    am = &taggedComponent<AudioManager>(*this, "AudioManager", "AudioManager");
+    inventory = &engine().require<Inventory>("Inventory");
+    gameData = &engine().require<GameManager>("GameManager").gameData;
+    am = &engine().require<AudioManager>("AudioManager");
     // An unknown ball, or none equipped, leaves the line where the scene put it.
     if (inventory->equipedBall)
         if (int GameData::*field = ballRecordField(inventory->equipedBall->powerScriptName)) records = gameData->*field;
     material = &ownMaterial(*this);
-    player = &taggedObject(*this, "Player");
-    rb = &taggedComponent<Rigidbody2D>(*this, "Player", "Rigidbody2D");
+    player = &engine().requireObject("Player");
+    rb = &engine().require<Rigidbody2D>("Player");
 }
 
 void ParallaxRecord::FixedUpdate() {

@@ -1,14 +1,15 @@
 #include "scenery/ParticleBall2.h"
 
-#include "hud/Tagged.h"
+#include "hud/OwnComponent.h"
+#include "platform/Engine.h"
 #include "meta/Inventory.h"
 #include "platform/Graphics.h"
 #include "run/BallScript.h"
 
 void ParticleBall2::Start() {
     particle = &ownComponent<ParticleSystem>(*this, "ParticleSystem");
-    ballScript = &taggedComponent<BallScript>(*this, "Player", "BallScript");
-    inventory = &taggedComponent<Inventory>(*this, "Inventory", "Inventory");
+    ballScript = &engine().require<BallScript>("Player");
+    inventory = &engine().require<Inventory>("Inventory");
     const BallItem* ball = inventory->equipedBall;
     if (!ball || gameObject().name != ball->ballParticle) gameObject().setActive(false);
 }

@@ -1,11 +1,12 @@
 #include "scenery/ParticleBreakEmission.h"
 
-#include "hud/Tagged.h"
+#include "hud/OwnComponent.h"
+#include "platform/Engine.h"
 #include "platform/Graphics.h"
 #include "run/BallScript.h"
 
 void ParticleBreakEmission::Start() {
     particle = &ownComponent<ParticleSystem>(*this, "ParticleSystem");
-    player = &taggedComponent<BallScript>(*this, "Player", "BallScript");
+    player = &engine().require<BallScript>("Player");
     particle->emissionRate = player->speed * 0.5f;
 }

@@ -1,6 +1,6 @@
 #include "scenery/ParticleEmissionSnow.h"
 
-#include "hud/Tagged.h"
+#include "hud/OwnComponent.h"
 #include "platform/Graphics.h"
 
 void ParticleEmissionSnow::describe(Describe<ParticleEmissionSnow>& d) {

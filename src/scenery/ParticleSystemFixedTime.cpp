@@ -1,6 +1,7 @@
 #include "scenery/ParticleSystemFixedTime.h"
 
-#include "hud/Tagged.h"
+#include "hud/OwnComponent.h"
+#include "platform/Engine.h"
 #include "platform/Graphics.h"
 
 void ParticleSystemFixedTime::describe(Describe<ParticleSystemFixedTime>& d) {

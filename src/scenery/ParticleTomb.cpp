@@ -1,8 +1,8 @@
 #include "scenery/ParticleTomb.h"
 
-#include "hud/Tagged.h"
+#include "platform/Engine.h"
 
-void ParticleTomb::Start() { player = &taggedObject(*this, "Player").transform(); }
+void ParticleTomb::Start() { player = &engine().requireObject("Player").transform(); }
 
 // Asked every frame; the engine keeps the first request, so the effect lasts 4 s.
 void ParticleTomb::Update() {

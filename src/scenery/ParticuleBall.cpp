@@ -1,9 +1,9 @@
 #include "scenery/ParticuleBall.h"
 
-#include "hud/Tagged.h"
+#include "platform/Engine.h"
 #include "run/BallScript.h"
 
-void ParticuleBall::Start() { ballScript = &taggedComponent<BallScript>(*this, "Player", "BallScript"); }
+void ParticuleBall::Start() { ballScript = &engine().require<BallScript>("Player"); }
 
 void ParticuleBall::Update() {
     const float k = ballScript->speed / 80;

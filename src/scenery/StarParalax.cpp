@@ -1,12 +1,12 @@
 #include "scenery/StarParalax.h"
 
-#include "hud/Tagged.h"
+#include "platform/Engine.h"
 #include "scenery/Scroll.h"
 
 void StarParalax::Start() { material = &ownMaterial(*this); }
 
 void StarParalax::FixedUpdate() {
-    const Vec2 v = absoluteVelocity(taggedComponent<Rigidbody2D>(*this, "Player", "Rigidbody2D"));
+    const Vec2 v = absoluteVelocity(engine().require<Rigidbody2D>("Player"));
     xVelocity = v.x;
     yVelocity = v.y;
     offset = {xVelocity / 5000, -yVelocity / 5000};
