@@ -11,6 +11,7 @@
 #include "platform/Prefs.h"
 #include "platform/ScenarioRunner.h"
 #include "progress/DataController.h"
+#include "run/BallChoice.h"
 #include "autoplay/AutoplayBenchmark.h"
 #include "autoplay/AutoplayBot.h"
 
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     std::pair<int, int> size{1280, 720};
     bool autoplay = false;
     float seconds = 60;
+    std::string ball;
+    bool botNoPower = false;
     std::string scoreServer;
     bool debugLog = false;
     cli.add_flag("--headless", headless, "Run without window, sound or drawing");
@@ -73,6 +76,8 @@ int main(int argc, char** argv) {
     cli.add_option("--size", size, "Window size in screen coordinates: WIDTH HEIGHT")->capture_default_str();
     cli.add_flag("--autoplay", autoplay, "Let the built-in bot play (headless: print the benchmark figures)");
     cli.add_option("--seconds", seconds, "Game seconds the bot plays")->capture_default_str();
+    cli.add_option("--ball", ball, "Play with this ball (its power's name, e.g. Zei), bought or not; nothing is saved of the choice");
+    cli.add_flag("--bot-no-power", botNoPower, "The bot never presses the power button (a baseline for the benchmark)");
     cli.add_option("--score-server", scoreServer,
                    "Address of a hosted score service (http://host:port); without it the game runs its own")
         ->check([](const std::string& url) {
@@ -102,16 +107,25 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (autoplay && options.headless) {
-            std::cout << runAutoplay(app.engine(), seconds).dump() << std::endl;
+            std::cout << runAutoplay(app.engine(), seconds, {ball, !botNoPower}).dump() << std::endl;
             return 0;
         }
         app.engine().loadScene(scene);
+        // Chosen before the run's first frame, when the ball dresses as the equipped one.
+        bool ballChosen = ball.empty();
+        auto chooseBall = [&] {
+            if (!ballChosen) ballChosen = equipBallNamed(app.engine(), ball);
+        };
         if (options.headless) {
-            for (int i = 0; i < frames; ++i) app.engine().frame(1.0f / 60);
+            for (int i = 0; i < frames; ++i) chooseBall(), app.engine().frame(1.0f / 60);
             return 0;
         }
         AutoplayBot bot(app.engine());
-        if (autoplay) app.beforeFrame = [&bot] { bot.act(); };
+        bot.usesPower = !botNoPower;
+        app.beforeFrame = [&] {
+            chooseBall();
+            if (autoplay) bot.act();
+        };
         app.runWindowed(screenshot, frames);
         return 0;
     } catch (const std::exception& e) {

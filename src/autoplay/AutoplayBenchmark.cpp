@@ -2,6 +2,8 @@
 
 #include "platform/Engine.h"
 #include "autoplay/AutoplayBot.h"
+#include "meta/Inventory.h"
+#include "run/BallChoice.h"
 #include "run/BallScript.h"
 #include "run/GameManager.h"
 #include "spawning/Pools.h"
@@ -97,12 +99,16 @@ nlohmann::ordered_json runLengths(const std::vector<double>& starts, double end)
 
 }  // namespace
 
-nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, float frameSeconds) {
+nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, const AutoplayChoices& choices, float frameSeconds) {
     AutoplayBot bot(engine);
+    bot.usesPower = choices.usesPower;
     RunFigures figures;
     std::vector<double> costs;  // microseconds of logic and physics per frame
     engine.loadScene("SampleScene");
     engine.frame(frameSeconds);
+    // The keepers live from here on; the ball dresses in the next frame.
+    if (!choices.ball.empty() && !equipBallNamed(engine, choices.ball))
+        throw std::logic_error("the run scene brought no inventory to choose the ball from");
     long frames = 0;
     const double start = engine.time.time;
     std::vector<double> runStarts;  // game time at which each run began
@@ -140,5 +146,10 @@ nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, float fram
     out["pooledObjectsPeak"] = figures.peakPooled;
     out["peakActiveObjects"] = figures.peakActiveObjects;
     out["peakMemoryKiB"] = usage.ru_maxrss;
+    const BallItem* played = Inventory::equippedBall(engine);
+    out["ball"] = played ? played->powerScriptName : "";
+    out["usesPower"] = choices.usesPower;
+    out["powerPresses"] = bot.powerPresses();
+    out["cannonShots"] = bot.cannonShots();
     return out;
 }

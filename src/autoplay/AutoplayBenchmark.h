@@ -4,6 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
 class Engine;
 
-nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, float frameSeconds = 1.0f / 60);
+struct AutoplayChoices {
+    std::string ball;       // the ball played with (its powerScriptName); empty: the equipped one
+    bool usesPower = true;  // false: the bot never presses the power button
+};
+
+nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, const AutoplayChoices& choices = {},
+                                   float frameSeconds = 1.0f / 60);

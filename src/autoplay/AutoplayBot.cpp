@@ -1,11 +1,16 @@
 #include "autoplay/AutoplayBot.h"
 
+#include "hazards/Canon.h"
 #include "meta/GameOver.h"
+#include "meta/Inventory.h"
+#include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Ui.h"
+#include "powers/JahwisJoy.h"
 #include "run/BallScript.h"
+#include "run/EnergyTank.h"
 #include "run/InkTank.h"
 
 #include <algorithm>
@@ -96,7 +101,86 @@ void AutoplayBot::act() {
         wasPlaying_ = true;
         supportedUntilX_ = -1e9f;
     }
-    if (engine_.time.timeScale == 1) draw(*ball);
+    if (engine_.time.timeScale != 1) return;
+    if (Canon* canon = cannonHolding()) return playCannon(*canon);
+    if (!held_ && usesPower && usePower(*ball)) return;
+    draw(*ball);
+}
+
+// When each power helps a run, as a decent player would fire it. Low is where a fall ends the
+// run soon; slow is where drawing alone no longer brings speed back.
+bool AutoplayBot::usePower(GameObject& ball) {
+    auto* script = ball.getComponent<BallScript>();
+    const BallItem* item = Inventory::equippedBall(engine_);
+    GameObject* button = engine_.find("Canvas/PowerButton");
+    if (!item || !script->energyTank || !button || !button->activeInHierarchy()) return false;
+    const std::string& power = item->powerScriptName;
+    const Vec2 p = ball.transform().position().xy();
+    const Vec2 v = script->rb->velocity;
+    const double now = engine_.time.time;
+
+    // The invisibility power jumps on every tap while it lasts: keep the ball up with them.
+    if (auto* joy = dynamic_cast<JahwisJoy*>(script->powerComponent()); joy && joy->power) {
+        if (p.y < 3000 && v.y < 0 && now - lastJump_ > 0.25) {
+            tap(toScreen(p + Vec2{0, 400}));
+            lastJump_ = now;
+            return true;
+        }
+        return false;
+    }
+    const bool full = script->energyTank->IsFull();
+    const bool low = p.y < 2500, falling = v.y < 0, slow = script->speed < 1000;
+    bool fire = false;
+    if (power == "MobyDick") fire = script->energyTank->fill() > 0.34f && p.y < 1800 && falling;
+    else if (!full) fire = false;
+    else if (power == "LightStorm") fire = low && slow;
+    else if (power == "Zei" || power == "Bambata") fire = p.y < 2000 && falling;
+    else if (power == "Kushage") fire = p.y > 1200 && p.y < 6000;  // the dash keeps its height
+    else if (power == "Babushka") fire = p.y > 500 && p.y < 3000 && falling;
+    else if (power == "JahwisJoy") fire = p.y < 2000 && falling;
+    else if (power == "Romulan") fire = script->speed > 300;
+    if (!fire) return false;
+    tap(screenCentre(*button));
+    ++powerPresses_;
+    return true;
+}
+
+// The cannon holding the ball: its gauge is up.
+Canon* AutoplayBot::cannonHolding() const {
+    for (const auto& o : engine_.objects()) {
+        if (!o->activeInHierarchy() || o->tag() != "Activable") continue;
+        auto* canon = o->getComponent<Canon>();
+        if (canon && canon->barre && canon->barre->activeSelf()) return canon;
+    }
+    return nullptr;
+}
+
+// Aim: hold the finger down, lift it when the barrel points forward and up. Power: tap when
+// the handle is near the centre of the gauge, where the shot is strongest.
+void AutoplayBot::playCannon(Canon& canon) {
+    Input& in = engine_.input;
+    const Vec2 safe{engine_.screen.width * 0.4f, engine_.screen.height * 0.5f};
+    if (canon.rotationAnimator->enabled()) {
+        const float angle = canon.rotationAnimator->transform().rotation();
+        if (!held_) {
+            in.press(0, safe);
+            held_ = true;
+        } else if (angle > 35 && angle < 55) {
+            in.releaseAt(0);
+            held_ = false;
+        }
+        return;
+    }
+    if (held_) {
+        in.releaseAt(0);
+        held_ = false;
+        return;
+    }
+    // The handle's place now is the one the cannon reads in the next frame.
+    if (std::fabs(canon.handler->transform().localPosition.x) <= 0.15f) {
+        tap(safe);
+        ++cannonShots_;
+    }
 }
 
 void AutoplayBot::startStroke(Vec2 p, Vec2 v, std::optional<Vec2> target) {

@@ -1,0 +1,114 @@
+// The bot plays as a player would: through the pointer only, it fires the equipped ball's
+// power when it helps, and shoots a cannon at a good angle with the handle near the centre.
+
+#include "../run/RunFixture.h"
+#include "autoplay/AutoplayBot.h"
+#include "hazards/Canon.h"
+#include "meta/Achievements.h"
+#include "meta/Inventory.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "run/BallChoice.h"
+#include "run/BallScript.h"
+#include "run/EnergyTank.h"
+
+#include <cmath>
+
+class BotWorld : public RunFixture {
+protected:
+    // The run with that ball, the start gate opened by the bot itself.
+    void playWith(const std::string& ball) {
+        bot = std::make_unique<AutoplayBot>(engine());
+        engine().loadScene("SampleScene");
+        frames(1);
+        ASSERT_TRUE(equipBallNamed(engine(), ball));
+        for (int i = 0; i < 4; ++i) step();
+        ASSERT_TRUE(this->ball().play);
+    }
+    void step() {
+        bot->act();
+        frames(1);
+    }
+    // Some frames with the ball kept where it is and as it goes; the first lets the ball
+    // measure its new speed before the bot looks.
+    void keep(Vec2 at, Vec2 v, int n) {
+        put(at, v), frames(1);
+        for (int i = 0; i < n; ++i) put(at, v), step();
+    }
+    BallScript& ball() { return component<BallScript>("tag:Player"); }
+    int countPower() { return component<Achievements>("tag:Achievements").countPower; }
+    void put(Vec2 at, Vec2 v) {
+        ball().transform().setPosition(Vec3{at.x, at.y, 0});
+        ball().rb->velocity = v;
+    }
+
+    std::unique_ptr<AutoplayBot> bot;
+};
+
+TEST(BallChoice, aNameNoBallCarriesIsRefusedWithTheNames) {
+    Engine engine(INKROLL_CONTENT_DIR);
+    EXPECT_FALSE(equipBallNamed(engine, "Zei")) << "no inventory yet";
+}
+
+TEST_F(BotWorld, chosenBallIsTheOneTheRunDressesAndAnUnknownOneIsRefused) {
+    playWith("Kushage");
+    EXPECT_FLOAT_EQ(ball().gravityStart, 10);
+    EXPECT_EQ(Inventory::equippedBall(engine())->powerScriptName, "Kushage");
+    try {
+        equipBallNamed(engine(), "Energy");
+        FAIL() << "a class that is no ball";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("Kushage"), std::string::npos) << e.what();
+    }
+}
+
+// The default ball's push: fired when the gauge is full and the ball slow and low, not before.
+TEST_F(BotWorld, firesTheImpulseWhenFullSlowAndLowOnly) {
+    playWith("LightStorm");
+    struct Case {
+        float fill, y, vx;
+        bool fires;
+    } cases[] = {{0.9f, 1500, 300, false}, {1, 6000, 300, false}, {1, 1500, 2500, false}, {1, 1500, 300, true}};
+    int fired = 0;
+    for (auto [fill, y, vx, fires] : cases) {
+        ball().energyTank->energyTankSlider->setFillAmount(fill);
+        keep({ball().transform().position().x, y}, {vx, -50}, 40);  // strokes drawn meanwhile end
+        if (fires) ++fired;
+        EXPECT_EQ(countPower(), fired) << fill << " at " << y << " going " << vx;
+    }
+}
+
+TEST_F(BotWorld, theThrustBallThrustsLowAndFalling) {
+    playWith("MobyDick");
+    ball().energyTank->energyTankSlider->setFillAmount(1);
+    keep({ball().transform().position().x, 1200}, {400, -300}, 40);
+    EXPECT_LT(ball().energyTank->fill(), 0.99f) << "thrusts spent";
+    EXPECT_GE(bot->powerPresses(), 1);
+    keep({ball().transform().position().x, 6000}, {400, -300}, 40);
+    const int presses = bot->powerPresses();
+    ball().energyTank->energyTankSlider->setFillAmount(1);
+    keep({ball().transform().position().x, 6000}, {400, -300}, 40);
+    EXPECT_EQ(bot->powerPresses(), presses) << "high up the thrust is kept for later";
+}
+
+TEST_F(BotWorld, aimsForwardAndUpAndFiresWithTheHandleNearTheCentre) {
+    playWith("LightStorm");
+    put({ball().transform().position().x, 8000}, {500, 0});
+    GameObject& o = engine().instantiate(engine().templateNamed("Canon"), ball().transform().position());
+    Canon& canon = *o.getComponent<Canon>();
+    float aimed = -1, handle = -1;
+    for (int i = 0; i < 8 * 60 && o.activeSelf(); ++i) {
+        if (canon.handleAnimator && canon.handleAnimator->enabled()) aimed = canon.direction;
+        handle = canon.multiplierHandle;
+        step();
+    }
+    EXPECT_FALSE(o.activeSelf());
+    EXPECT_EQ(bot->cannonShots(), 1);
+    EXPECT_TRUE(ball().isOut) << "shot, not timed out";
+    EXPECT_GT(aimed, 35);
+    EXPECT_LT(aimed, 55);
+    EXPECT_LE(handle, 0.2f) << "the strongest shot";
+    EXPECT_GT(ball().rb->velocity.x, 10000);
+    EXPECT_GT(ball().rb->velocity.y, 10000);
+}
