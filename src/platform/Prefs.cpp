@@ -1,5 +1,7 @@
 #include "platform/Prefs.h"
 
+#include "platform/JsonFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -8,19 +10,28 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Writes text to path and flushes it to the device; 0, or the errno of the first failing step.
-int writeDurably(const fs::path& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return errno;
+constexpr const char* temporaryInfix = ".tmp-";
+
+// Writes text to a new file beside path, path.tmp-XXXXXX, and flushes it to the device. The
+// file is created exclusively under a name of its own: nothing already there, a link least of
+// all, is ever written through. Returns 0, or the errno of the first failing step; temporary
+// names the file when it was created.
+int writeDurably(const fs::path& path, const std::string& text, std::string& temporary) {
+    temporary = path.string() + temporaryInfix + "XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        temporary.clear();
+        return errno;
+    }
     int error = 0;
     for (std::size_t done = 0; done < text.size() && !error;) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -71,18 +82,55 @@ fs::path defaultDataFolder() {
 }
 
 Prefs::Prefs(fs::path folder, Writes writes) : folder(std::move(folder)), storeFile(this->folder / "prefs.json") {
+    std::error_code ec;
+    fs::create_directories(this->folder, ec);  // a failure is reported by the first write
+    if (takeLock() == EWOULDBLOCK) {
+        inUse = true;
+        std::cerr << "inkroll: the progress in " << this->folder.string()
+                  << " is in use by another game; this game goes on without saving\n";
+    }
     load();
     if (writes == Writes::Behind) writer = std::thread([this] { writeBehind(); });
 }
 
 Prefs::~Prefs() {
-    if (!writer.joinable()) return;
-    {
-        std::lock_guard lock(writerMutex);
-        stopping = true;
+    if (writer.joinable()) {
+        {
+            std::lock_guard lock(writerMutex);
+            stopping = true;
+        }
+        writerWake.notify_one();
+        writer.join();
     }
-    writerWake.notify_one();
-    writer.join();
+    if (lockFd >= 0) ::close(lockFd);  // releases the lock
+}
+
+// One program at a time writes a folder: the lock is held on an open file in it for the life of
+// the store, and the system releases it when the program ends, however it ends. Returns 0 once
+// held, EWOULDBLOCK while another program holds it, or the errno that kept it from being taken.
+int Prefs::takeLock() {
+    const fs::path lockFile = folder / "prefs.lock";
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    lockFd = fd;
+    removeStaleTemporaries();
+    return 0;
+}
+
+// Temporary files left by a write that a kill or a power cut interrupted; only the holder of
+// the lock writes them, so with the lock held none of them is being written.
+void Prefs::removeStaleTemporaries() {
+    const std::string prefix = storeFile.filename().string() + temporaryInfix;
+    std::error_code ec;
+    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        if (entry->path().filename().string().rfind(prefix, 0) != 0) continue;
+        if (!entry->is_directory(ec) || entry->is_symlink(ec)) ::unlink(entry->path().c_str());
+    }
 }
 
 void Prefs::flush() {
@@ -144,17 +192,33 @@ std::string Prefs::keepAside(const std::string& key) {
 }
 
 void Prefs::load() {
-    std::error_code ec;
-    if (!fs::exists(storeFile, ec) && !ec) return;  // first start
-    std::ifstream in(storeFile, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto stored = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    const FileRead file = readRegularFile(storeFile);
+    if (file.missing) return;  // first start
+    if (!file.text) {
+        unreadable = file.why;
+        return;
+    }
+    if (auto stored = readText(*file.text, unreadable)) values = std::move(*stored);
+}
+
+std::optional<std::map<std::string, std::string>> Prefs::readText(const std::string& text, std::string& why) {
+    // One ill-formed UTF-8 byte costs one character, not the whole store.
+    nlohmann::json stored;
+    try {
+        stored = parseJsonText(withValidUtf8(text));
+    } catch (const JsonTextError& e) {
+        why = e.what();
+        return std::nullopt;
+    }
     // Only an object of strings is ours to rewrite; anything else is kept for the player.
-    unreadableOnDisk = !in || !stored.is_object() ||
-                       !std::all_of(stored.begin(), stored.end(), [](const auto& value) { return value.is_string(); });
-    if (unreadableOnDisk) return;
+    if (!stored.is_object() ||
+        !std::all_of(stored.begin(), stored.end(), [](const auto& value) { return value.is_string(); })) {
+        why = "not a JSON object of strings";
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> values;
     for (const auto& [key, value] : stored.items()) values[key] = value.get<std::string>();
+    return values;
 }
 
 void Prefs::save() {
@@ -168,16 +232,24 @@ void Prefs::save() {
 }
 
 void Prefs::writeToDisk(const std::string& text) {
+    if (inUse) return;  // said once at the start
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return report(Failure::CreateFolder, "cannot create " + folder.string() + ": " + ec.message());
-    if (unreadableOnDisk && !keepUnreadableAside()) return;
+    if (lockFd < 0) {
+        // The folder could not be locked at the start (it could not be made then).
+        if (const int error = takeLock()) {
+            inUse = error == EWOULDBLOCK;
+            return report(Failure::Lock, inUse ? "the progress in " + folder.string() + " is in use by another game"
+                                               : "cannot lock " + folder.string() + ": " + std::strerror(error));
+        }
+    }
+    if (!unreadable.empty() && !keepUnreadableAside()) return;
 
-    fs::path temporary = storeFile;
-    temporary += ".tmp";
-    if (const int error = writeDurably(temporary, text)) {
-        report(Failure::WriteTemporary, "cannot write " + temporary.string() + ": " + std::strerror(error));
-        ::unlink(temporary.c_str());
+    std::string temporary;
+    if (const int error = writeDurably(storeFile, text, temporary)) {
+        report(Failure::WriteTemporary, "cannot write a temporary file beside " + storeFile.string() + ": " + std::strerror(error));
+        if (!temporary.empty()) ::unlink(temporary.c_str());
         return;
     }
     if (::rename(temporary.c_str(), storeFile.c_str()) != 0) {
@@ -195,13 +267,13 @@ bool Prefs::keepUnreadableAside() {
         return fs::exists(candidate, ec);
     });
     if (::rename(storeFile.c_str(), aside.c_str()) == 0) {
-        std::cerr << "inkroll: preferences file " << storeFile.string() << " could not be read; kept it as "
-                  << aside.string() << " and started a new one\n";
+        std::cerr << "inkroll: preferences file " << storeFile.string() << " could not be read (" << unreadable
+                  << "); kept it as " << aside.string() << " and started a new one\n";
     } else if (errno != ENOENT) {  // gone already: nothing left to keep
         report(Failure::KeepAside, "cannot move the unreadable " + storeFile.string() + " aside: " + std::strerror(errno));
         return false;
     }
-    unreadableOnDisk = false;
+    unreadable.clear();
     return true;
 }
 

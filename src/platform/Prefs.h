@@ -2,6 +2,7 @@
 // The preferences store: strings by key, kept in memory and written through to one file per
 // player (docs/store.md). A kill or a power cut during a write leaves the old or the new file.
 
+#include <atomic>
 #include <bitset>
 #include <condition_variable>
 #include <filesystem>
@@ -23,8 +24,10 @@ public:
     // stalls a frame; flush() and the destructor wait for it.
     enum class Writes { Now, Behind };
 
-    // Reads folder/prefs.json if it exists. A file that cannot be read is left untouched until
-    // the first write, which first moves it aside (prefs.json.corrupt-YYYYMMDD-HHMMSS).
+    // Takes the folder's lock (folder/prefs.lock), then reads folder/prefs.json if it exists. A
+    // file that cannot be read is left untouched until the first write, which first moves it
+    // aside (prefs.json.corrupt-YYYYMMDD-HHMMSS). While another program holds the lock, the
+    // store says so once on stderr, reads as usual and never writes.
     explicit Prefs(std::filesystem::path folder, Writes writes = Writes::Now);
     ~Prefs();  // waits for the writes still behind
     Prefs(const Prefs&) = delete;
@@ -47,6 +50,12 @@ public:
 
     const std::filesystem::path& file() const { return storeFile; }
 
+    // False while another program holds the folder: nothing set here reaches the disk.
+    bool saving() const { return !inUse; }
+
+    // The values of a store file's text; nullopt, and why, when it is not one.
+    static std::optional<std::map<std::string, std::string>> readText(const std::string& text, std::string& why);
+
     // Holds back the writes of a group of saves and writes the store once when the group ends,
     // so the game pays for one flush to disk, and a kill leaves the store before or after the
     // whole group.
@@ -62,12 +71,14 @@ public:
     };
 
 private:
-    enum class Failure { CreateFolder, WriteTemporary, Replace, SyncFolder, KeepAside, Count };
+    enum class Failure { CreateFolder, Lock, WriteTemporary, Replace, SyncFolder, KeepAside, Count };
 
     std::filesystem::path folder;
     std::filesystem::path storeFile;
     std::map<std::string, std::string> values;
-    bool unreadableOnDisk = false;  // the file on disk is not ours to overwrite until kept aside
+    int lockFd = -1;      // the folder's lock file, locked, once taken
+    std::atomic<bool> inUse = false;  // another program holds the lock: never write
+    std::string unreadable;  // why the file on disk could not be read: not ours to overwrite until kept aside
     std::bitset<static_cast<std::size_t>(Failure::Count)> reported;
     int batches = 0;       // open Batch groups
     bool pending = false;  // a write held back by them
@@ -81,6 +92,8 @@ private:
     bool stopping = false;
     std::thread writer;
 
+    int takeLock();
+    void removeStaleTemporaries();
     void load();
     void save();
     void writeToDisk(const std::string& text);

@@ -1,5 +1,6 @@
 // Helper of the store's crash test: saves ever-growing game records until it is killed, as the
-// game does (the store writes behind), and prints the number of each record once it is on disk.
+// game does (the store writes behind). It prints "saving", or "in use" when another program holds
+// the folder, then the number of each record once it is on disk (or, in use, once it is set).
 // Usage: prefs_crash_child FOLDER
 
 #include "platform/Prefs.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     Prefs prefs(argv[1], Prefs::Writes::Behind);
     // Go on from the record the last run left, so the test sees the numbers grow across kills.
     int n = parseGameData(prefs.getString("gameData", "0")).value_or(GameData{}).gold;
+    std::printf("%s\n", prefs.saving() ? "saving" : "in use");
     for (;;) {
         ++n;
         prefs.setString("gameData", toJson(crashRecord(n)));
