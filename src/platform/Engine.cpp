@@ -3,6 +3,7 @@
 #include "platform/SceneLoader.h"
 
 #include <algorithm>
+#include <cmath>
 
 Engine::Engine(std::filesystem::path contentRoot) : contentRoot_(std::move(contentRoot)) {}
 
@@ -289,7 +290,12 @@ void Engine::runPendingStarts() {
 void Engine::fixedSteps() {
     accumulator_ += time.deltaTime;
     float frameDelta = time.deltaTime;
-    while (accumulator_ >= time.fixedDeltaTime && time.fixedDeltaTime > 0) {
+    for (int steps = 0; accumulator_ >= time.fixedDeltaTime && time.fixedDeltaTime > 0; ++steps) {
+        if (steps == time.maximumStepsPerFrame) {
+            // The world falls behind the clock rather than one frame never ending.
+            accumulator_ = std::fmod(accumulator_, time.fixedDeltaTime);
+            break;
+        }
         accumulator_ -= time.fixedDeltaTime;
         time.deltaTime = time.fixedDeltaTime;
         if (hooks.beforePhysicsStep) hooks.beforePhysicsStep();
@@ -301,7 +307,7 @@ void Engine::fixedSteps() {
 }
 
 void Engine::frame(float realSeconds) {
-    float real = std::min(std::max(realSeconds, 0.0f), time.maximumDeltaTime);
+    const float real = std::isnan(realSeconds) ? 0 : std::clamp(realSeconds, 0.0f, time.maximumDeltaTime);
     time.unscaledDeltaTime = real;
     time.frameCount += 1;
     time.unscaledTime += real;

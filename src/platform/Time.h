@@ -2,7 +2,10 @@
 // Game time. Gameplay code never reads a wall clock: the engine advances this once a frame.
 
 struct Time {
-    // The run switch: 0 freezes the game, 1 runs it.
+    static constexpr float maximumTimeScale = 100;
+
+    // The run switch: 0 freezes the game, 1 runs it; what is set from outside stays within
+    // 0 to maximumTimeScale.
     float timeScale = 1;
     // Scaled seconds of this frame (the physics step inside FixedUpdate).
     float deltaTime = 0;
@@ -12,6 +15,9 @@ struct Time {
     float fixedDeltaTime = 0.02f;
     // A stall longer than this counts as this much, so it cannot explode into many steps.
     float maximumDeltaTime = 0.1f;
+    // However much scaled time a frame holds, it takes no more physics steps than this; the
+    // rest is dropped, so a huge time scale slows the world down instead of stalling the frame.
+    int maximumStepsPerFrame = 100;
     // Frames per second asked for; -1 is the platform default (the display's refresh rate).
     int targetFrameRate = -1;
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 std::vector<std::string>* gLog = nullptr;
@@ -383,6 +385,28 @@ TEST(Time, physicsStepsFollowScaledTimeAndAStallIsCapped) {
     e.time.timeScale = 1;
     e.frame(10.0f);
     EXPECT_EQ(c.steps, 55) << "a 10 s stall counts as the 0.1 s cap";
+    e.frame(NAN);
+    e.frame(-1.0f);
+    EXPECT_EQ(c.steps, 55) << "a frame of no time or of nonsense takes no step";
+    e.frame(0.02f);
+    EXPECT_EQ(c.steps, 56) << "and the clock goes on after it";
+}
+
+// A time scale no frame can follow is followed up to the step cap: each frame ends, and the
+// world goes on at normal speed once the scale is back to 1.
+TEST(Time, aFrameTakesNoMoreThanTheStepCap) {
+    Engine e(INKROLL_TEST_CONTENT_DIR);
+    auto& c = e.createObject("c").addComponent<StepCounter>();
+    e.frame(0.0f);
+    e.time.timeScale = 1e8f;
+    e.frame(0.1f);
+    EXPECT_EQ(c.steps, e.time.maximumStepsPerFrame);
+    e.time.timeScale = Time::maximumTimeScale;
+    e.frame(0.1f);
+    EXPECT_EQ(c.steps, 2 * e.time.maximumStepsPerFrame);
+    e.time.timeScale = 1;
+    for (int i = 0; i < 10; ++i) e.frame(0.02f);
+    EXPECT_EQ(c.steps, 2 * e.time.maximumStepsPerFrame + 10) << "nothing of the dropped time is left over";
 }
 
 }  // namespace
