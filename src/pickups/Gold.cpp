@@ -2,6 +2,7 @@
 
 #include "pickups/ActivableRules.h"
 #include "platform/Engine.h"
+#include "platform/Math.h"
 #include "run/GameManager.h"
 
 void Gold::describe(Describe<Gold>& d) { d.field("amountOfGold", &Gold::amountOfGold); }
@@ -20,7 +21,7 @@ void Gold::Update() {
 void Gold::OnTriggerEnter(Collider& other) { leaveOnOverlap(*this, other, kCollectibleExempt); }
 
 void Gold::TriggerEffect() {
-    gm->gameData.gold += amountOfGold;
+    gm->gameData.gold = saturatedAdd(gm->gameData.gold, amountOfGold);
     playSound(engine(), "Gold");
     gameObject().setActive(false);
 }

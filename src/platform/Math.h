@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 struct Vec2 {
     float x = 0, y = 0;
@@ -38,11 +39,27 @@ struct Color {
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float interpolate(float a, float b, float t) { return a + (b - a) * t; }
 
+// A whole float as an int, held to the int's range (NaN gives 0): values computed from physics
+// can be anything, and the conversion of one beyond the range is undefined.
+inline int saturatedInt(float whole) {
+    if (std::isnan(whole)) return 0;
+    if (whole >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (whole < -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(whole);
+}
+
 // The integer nearest to v; exact halves go to the even neighbour (6.5 -> 6, 7.5 -> 8).
 // std::nearbyint follows the default rounding mode, which is round-half-to-even.
-inline int nearest(float v) { return static_cast<int>(std::nearbyint(v)); }
+inline int nearest(float v) { return saturatedInt(std::nearbyint(v)); }
 
 // Towards minus infinity.
-inline int floorToInt(float v) { return static_cast<int>(std::floor(v)); }
+inline int floorToInt(float v) { return saturatedInt(std::floor(v)); }
+
+// a + b held to the int's range: counters that runs add to stop at the top instead of wrapping.
+inline int saturatedAdd(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;

@@ -4,6 +4,7 @@
 #include "meta/Inventory.h"
 #include "pickups/IActivableObject.h"
 #include "platform/Engine.h"
+#include "platform/Math.h"
 #include "platform/Prefs.h"
 #include "powers/IPower.h"
 #include "powers/PowerRegistry.h"
@@ -165,7 +166,8 @@ void BallScript::Death() {
     }
     engine().require<GameOver>("GameOver").Over();
     // After the save: the counter reaches the store with the next one.
-    ++engine().require<GameManager>("GameManager").gameData.deaths;
+    int& deaths = engine().require<GameManager>("GameManager").gameData.deaths;
+    deaths = saturatedAdd(deaths, 1);
     for (const char* theme : kThemeLayers) am->Stop(theme);
 }
 

@@ -7,6 +7,8 @@
 #include "run/GameManager.h"
 
 namespace {
+// A ball thrown at any speed spawns no more than this many turns in one frame.
+constexpr long long kMaxBatch = 10000;
 // Below this speed the loop only waits.
 constexpr float kMinSpeed = 300;
 constexpr float kEventSeconds = 11;
@@ -71,7 +73,9 @@ Routine Spawner::DestroyObject() {
 float Spawner::waitSeconds(float speed) { return 1.5f - speed / 7500.0f; }
 
 int Spawner::batchSize(float speed, int speedMultiplier, float lvl) {
-    return (nearest(speed / static_cast<float>(speedMultiplier)) + 1) * nearest(lvl / 10.0f + 5.0f);
+    const long long n = (static_cast<long long>(nearest(speed / static_cast<float>(speedMultiplier))) + 1) *
+                        nearest(lvl / 10.0f + 5.0f);
+    return static_cast<int>(std::clamp<long long>(n, 0, kMaxBatch));
 }
 
 bool Spawner::runNormalBatch() { return runBatch(normalBatchRows(), counts.data()); }

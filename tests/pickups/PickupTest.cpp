@@ -259,6 +259,19 @@ TEST_F(Pickups, goldAddsItsWorthPlaysGoldAndGoes) {
     }
 }
 
+// Gold that would pass the largest count stops there instead of wrapping to a debt.
+TEST_F(Pickups, goldStopsAtTheLargestCount) {
+    auto& gm = *engine().findWithTag("GameManager")->getComponent<GameManager>();
+    constexpr int top = std::numeric_limits<int>::max();
+    for (const int before : {top, top - 1, top - 419}) {
+        gm.gameData.gold = before;
+        GameObject& piece = spawn("Gold420", {300, 1100});
+        frames(1);
+        piece.getComponent<Gold>()->TriggerEffect();
+        EXPECT_EQ(gm.gameData.gold, top) << before;
+    }
+}
+
 // Through the physics: the ball rolls onto a piece and the piece is collected once.
 TEST_F(Pickups, theBallCollectsGoldItTouches) {
     auto& gm = *engine().findWithTag("GameManager")->getComponent<GameManager>();

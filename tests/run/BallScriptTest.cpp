@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 class BallRun : public RunFixture {
 protected:
     BallScript& ball() { return component<BallScript>("tag:Player"); }
@@ -99,6 +101,17 @@ TEST_F(BallRun, deathHappensOnceAndSavesBeforeCounting) {
     EXPECT_FALSE(channel("Theme1").isPlaying());
     frames(5);
     EXPECT_EQ(gm.gameData.deaths, 1);
+}
+
+TEST_F(BallRun, deathsStopAtTheLargestCount) {
+    loadRun();
+    startRun();
+    auto& gm = component<GameManager>("tag:GameManager");
+    gm.gameData.deaths = std::numeric_limits<int>::max();
+    placeBall({4000, 0});
+    frames(1);
+    EXPECT_TRUE(object("Canvas/GameOverPanel").activeSelf());
+    EXPECT_EQ(gm.gameData.deaths, std::numeric_limits<int>::max());
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,9 @@ TEST(SpawnerTiming, batchSizeFactors) {
         {1000, 400, 25, 3 * 8}, {1000, 400, 44, 3 * 9},  // nearest(7.5) is 8
         {1000, 400, 45, 3 * 10}, {1000, 400, 55, 3 * 10},
         {1400, 400, 0, 5 * 5},  {299.5f, 1, 0, 301 * 5},
+        // Speeds no physics gives, held to the largest batch instead of overflowing.
+        {1e30f, 400, 0, 10000}, {INFINITY, 400, 0, 10000}, {NAN, 400, 0, 5}, {1000, 0, 0, 10000},
+        {-1e30f, 400, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Spawner::batchSize(c.speed, c.speedMultiplier, c.lvl), c.n) << c.speed << " " << c.lvl;
