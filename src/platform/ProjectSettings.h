@@ -13,6 +13,7 @@ struct ProjectSettings {
     float fixedDeltaTime = 0.02f; // seconds of game time per physics step
 };
 
-// Throws ContentError naming the file and the key for a key it does not know or a value of the
-// wrong type.
+// Throws ContentError naming the file and the key for a key it does not know, a value of the
+// wrong type or one out of its range: gravity -100000 to 100000 on each axis, unitsPerMetre 1 to
+// 10000, fixedDeltaTime 0.001 to 0.1.
 ProjectSettings loadProjectSettings(const std::filesystem::path& contentRoot);

@@ -36,6 +36,11 @@ TEST_F(ProjectSettingsTest, readsTheFileAndDefaultsWithout) {
     EXPECT_FLOAT_EQ(read.unitsPerMetre, 100);
     EXPECT_FLOAT_EQ(read.fixedDeltaTime, 0.01f);
 
+    write(R"({"gravity": [-100000, 100000], "unitsPerMetre": 10000, "fixedDeltaTime": 0.001})");
+    const ProjectSettings edges = loadProjectSettings(folder);
+    EXPECT_EQ(edges.gravity, (Vec2{-100000, 100000})) << "the ends of each range are in it";
+    EXPECT_FLOAT_EQ(edges.unitsPerMetre, 10000);
+
     write(R"({"fixedDeltaTime": 0.04})");
     const ProjectSettings partial = loadProjectSettings(folder);
     EXPECT_EQ(partial.gravity, (Vec2{0, -100})) << "a missing key keeps its default";
@@ -50,8 +55,14 @@ TEST_F(ProjectSettingsTest, refusesWhatItCannotUseNamingFileAndKey) {
         {R"({"gravty": [0, -50]})", "\"gravty\": unknown setting"},
         {R"({"gravity": [0]})", "\"gravity\": must be [x, y]"},
         {R"({"gravity": "down"})", "\"gravity\": must be [x, y]"},
-        {R"({"fixedDeltaTime": 0})", "\"fixedDeltaTime\": must be a number above 0"},
-        {R"({"unitsPerMetre": "250"})", "\"unitsPerMetre\": must be a number above 0"},
+        {R"({"gravity": [0, -1e38]})", "\"gravity\": must be [x, y], each from -100000 to 100000"},
+        {R"({"gravity": [1e300, 0]})", "\"gravity\": must be [x, y], each from"},
+        {R"({"fixedDeltaTime": 0})", "\"fixedDeltaTime\": must be a number from 0.001 to 0.1"},
+        {R"({"fixedDeltaTime": 1e-7})", "\"fixedDeltaTime\": must be a number from 0.001 to 0.1"},
+        {R"({"fixedDeltaTime": 1e30})", "\"fixedDeltaTime\": must be a number from 0.001 to 0.1"},
+        {R"({"unitsPerMetre": "250"})", "\"unitsPerMetre\": must be a number from 1 to 10000"},
+        {R"({"unitsPerMetre": 1e-30})", "\"unitsPerMetre\": must be a number from 1 to 10000"},
+        {R"({"unitsPerMetre": -250})", "\"unitsPerMetre\": must be a number from 1 to 10000"},
         {R"([1, 2])", "must be an object"},
         {R"({"gravity": )", "not valid JSON"},
     };
