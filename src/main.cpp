@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,21 @@ fs::path defaultContent(const char* argv0) {
     const fs::path beside = fs::weakly_canonical(fs::path(argv0), ec).parent_path() / "content";
     if (!ec && fs::exists(beside / "scenes")) return beside;
     return INKROLL_CONTENT_DIR;
+}
+
+// A number from lowest to highest, the ends included; NaN and infinities are never in range.
+CLI::Validator within(double lowest, double highest) {
+    std::ostringstream range;
+    range << lowest << " to " << highest;
+    return CLI::Validator(
+        [lowest, highest, range = range.str()](std::string& input) -> std::string {
+            std::istringstream in(input);
+            double v = 0;
+            in >> v;
+            if (!in || !in.eof() || !(v >= lowest && v <= highest)) return "must be a number from " + range;
+            return {};
+        },
+        "NUMBER in " + range.str());
 }
 
 // Saves the progress records, when the keeper of the progress exists.
@@ -71,11 +87,17 @@ int main(int argc, char** argv) {
     cli.add_option("--content", content, "Folder of the game's content files");
     cli.add_option("--scene", scene, "Scene to open")->capture_default_str();
     cli.add_option("--screenshot", screenshot, "Save the window as PNG after --frames frames, then quit");
-    cli.add_option("--frames", frames, "Frames before the screenshot, or frames to run headless")->capture_default_str();
-    cli.add_option("--seed", seed, "Seed of the random generator");
-    cli.add_option("--size", size, "Window size in screen coordinates: WIDTH HEIGHT")->capture_default_str();
+    cli.add_option("--frames", frames, "Frames before the screenshot, or frames to run headless")
+        ->capture_default_str()
+        ->check(within(0, 10000000));
+    cli.add_option("--seed", seed, "Seed of the random generator")->check(within(0, 4294967295.0));
+    cli.add_option("--size", size, "Window size in screen coordinates: WIDTH HEIGHT")
+        ->capture_default_str()
+        ->check(within(1, 16384));
     cli.add_flag("--autoplay", autoplay, "Let the built-in bot play (headless: print the benchmark figures)");
-    cli.add_option("--seconds", seconds, "Game seconds the bot plays")->capture_default_str();
+    cli.add_option("--seconds", seconds, "Game seconds the bot plays")
+        ->capture_default_str()
+        ->check(within(0.001, 100000));
     cli.add_option("--ball", ball, "Play with this ball (its power's name, e.g. Zei), bought or not; nothing is saved of the choice");
     cli.add_flag("--bot-no-power", botNoPower, "The bot never presses the power button (a baseline for the benchmark)");
     cli.add_option("--score-server", scoreServer,

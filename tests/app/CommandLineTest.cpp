@@ -1,0 +1,64 @@
+// The program refuses numbers on its command line that it cannot use, naming the option, before
+// it opens anything.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string said;  // stdout and stderr
+};
+
+Outcome run(const std::string& arguments) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "inkroll-command-line";
+    const std::string command =
+        std::string(INKROLL_BINARY) + " --headless --data-dir " + data.string() + " " + arguments + " 2>&1";
+    Outcome outcome;
+    FILE* out = popen(command.c_str(), "r");
+    char buf[4096];
+    while (out && std::fgets(buf, sizeof buf, out)) outcome.said += buf;
+    const int status = out ? pclose(out) : -1;
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+}  // namespace
+
+TEST(CommandLine, refusesNumbersOutOfRangeNamingTheOption) {
+    const struct {
+        const char* arguments;
+        const char* option;
+        const char* range;
+    } cases[] = {
+        {"--autoplay --seconds -5", "--seconds", "0.001 to 100000"},
+        {"--autoplay --seconds 0", "--seconds", "0.001 to 100000"},
+        {"--autoplay --seconds nan", "--seconds", "0.001 to 100000"},
+        {"--autoplay --seconds inf", "--seconds", "0.001 to 100000"},
+        {"--autoplay --seconds 1e30", "--seconds", "0.001 to 100000"},
+        {"--frames -5", "--frames", "0 to 1e+07"},
+        {"--frames 99999999999", "--frames", "0 to 1e+07"},
+        {"--size 0 0", "--size", "1 to 16384"},
+        {"--size 640 -1", "--size", "1 to 16384"},
+        {"--size 100000 720", "--size", "1 to 16384"},
+        {"--seed -1", "--seed", "0 to 4.29497e+09"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = run(c.arguments);
+        EXPECT_NE(outcome.status, 0) << c.arguments;
+        EXPECT_NE(outcome.said.find(c.option), std::string::npos) << c.arguments << ": " << outcome.said;
+        EXPECT_NE(outcome.said.find(std::string("must be a number from ") + c.range), std::string::npos)
+            << c.arguments << ": " << outcome.said;
+    }
+}
+
+TEST(CommandLine, acceptsTheEndsOfEachRange) {
+    EXPECT_EQ(run("--frames 0").status, 0);
+    EXPECT_EQ(run("--frames 2 --size 1 16384 --seed 4294967295").status, 0);
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "inkroll-command-line");
+}
