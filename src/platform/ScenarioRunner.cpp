@@ -2,16 +2,21 @@
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/JsonFile.h"
 #include "platform/Prefs.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstdint>
+#include <sstream>
 
 namespace {
 
 // A few millionths of a frame of rounding error must not cost a whole extra frame.
 constexpr double frameTolerance = 1e-6;
+// What one scenario may ask for: beyond these a run would not end in any useful time.
+constexpr long maxFrames = 10000000;  // about 46 hours of 60 frames a second, per step
+constexpr double minFrameTime = 0.0001, maxFrameTime = 1;
 
 std::string dumpLine(const OrderedJson& j) { return j.dump(-1, ' ', false, OrderedJson::error_handler_t::replace); }
 
@@ -38,12 +43,12 @@ const std::vector<ScenarioRunner::Verb>& ScenarioRunner::verbs() {
 }
 
 OrderedJson ScenarioRunner::readFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw ScenarioError(path + ": cannot be read");
+    const FileRead file = readRegularFile(path);
+    if (!file.text) throw ScenarioError(path + ": cannot be read: " + file.why);
     try {
-        return OrderedJson::parse(in);
-    } catch (const OrderedJson::parse_error& e) {
-        throw ScenarioError(path + ": not valid JSON: " + e.what());
+        return parseOrderedJsonText(*file.text);
+    } catch (const JsonTextError& e) {
+        throw ScenarioError(path + ": " + e.what());
     }
 }
 
@@ -60,7 +65,8 @@ void ScenarioRunner::run(const OrderedJson& scenario) {
     }
     if (scenario.contains("frameTime")) {
         const auto& ft = scenario["frameTime"];
-        if (!ft.is_number() || ft.get<double>() <= 0) fail("\"frameTime\" expects a positive number of seconds");
+        if (!ft.is_number() || !(ft.get<double>() >= minFrameTime && ft.get<double>() <= maxFrameTime))
+            fail("\"frameTime\" expects a number of seconds from 0.0001 to 1");
         frameTime_ = ft.get<double>();
     }
     const auto& steps = need(scenario, "steps");
@@ -158,20 +164,25 @@ void ScenarioRunner::load(const OrderedJson& step) {
 
 void ScenarioRunner::frames(const OrderedJson& step) {
     const auto& n = step["frames"];
-    if (!n.is_number_unsigned()) fail("\"frames\" expects a whole number from 0");
+    if (!n.is_number_unsigned() || n.get<std::uint64_t>() > static_cast<std::uint64_t>(maxFrames))
+        fail("\"frames\" expects a whole number from 0 to " + std::to_string(maxFrames));
     advance(n.get<long>());
 }
 
 void ScenarioRunner::seconds(const OrderedJson& step) {
     const auto& s = step["seconds"];
-    if (!s.is_number() || s.get<double>() < 0) fail("\"seconds\" expects a number from 0");
-    advance(static_cast<long>(std::ceil(s.get<double>() / frameTime_ - frameTolerance)));
+    const double most = static_cast<double>(maxFrames) * frameTime_;
+    if (!s.is_number() || !(s.get<double>() >= 0 && s.get<double>() <= most))
+        fail("\"seconds\" expects a number from 0 to " + (std::ostringstream() << most).str() + " (" +
+             std::to_string(maxFrames) + " frames)");
+    advance(std::max(0L, static_cast<long>(std::ceil(s.get<double>() / frameTime_ - frameTolerance))));
 }
 
 void ScenarioRunner::timeScale(const OrderedJson& step) {
     const auto& v = step["timeScale"];
     if (v.is_null()) return print(step, FieldCodec<float>::write(engine_.time.timeScale));
-    if (!v.is_number() || v.get<double>() < 0) fail("\"timeScale\" expects a number from 0, or null to read it");
+    if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= Time::maximumTimeScale))
+        fail("\"timeScale\" expects a number from 0 to 100, or null to read it");
     engine_.time.timeScale = v.get<float>();
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -251,7 +252,14 @@ TEST_F(ScenarioRunnerTest, errorsNameTheFailingStep) {
         {R"({"set":"Ball","component":"Probe","field":"target","value":"Ghost"})", R"(field "target": no object "Ghost")"},
         {R"({"call":"Ball","component":"Probe","method":"Jump"})", R"(component "Probe" has no operation "Jump")"},
         {R"({"call":"Ball","component":"Probe","method":"Add"})", R"(field "Add": expects 1 argument(s))"},
-        {R"({"frames":-1})", R"("frames" expects a whole number from 0)"},
+        {R"({"frames":-1})", R"("frames" expects a whole number from 0 to 10000000)"},
+        {R"({"frames":9223372036854775808})", R"("frames" expects a whole number from 0 to 10000000)"},
+        {R"({"frames":10000001})", R"("frames" expects a whole number from 0 to 10000000)"},
+        {R"({"frames":1.5})", R"("frames" expects a whole number from 0 to 10000000)"},
+        {R"({"seconds":1e300})", R"("seconds" expects a number from 0 to 166667 (10000000 frames))"},
+        {R"({"seconds":-1})", R"("seconds" expects a number from 0 to 166667 (10000000 frames))"},
+        {R"({"timeScale":1e8})", R"("timeScale" expects a number from 0 to 100, or null to read it)"},
+        {R"({"timeScale":-0.5})", R"("timeScale" expects a number from 0 to 100, or null to read it)"},
         {R"({"pointer":"hold","screen":[1,2]})", "the pointer is not down"},
         {R"({"pointer":"up"})", "the pointer is not down"},
         {R"({"pointer":"down"})", R"(needs "world" or "screen")"},
@@ -279,7 +287,9 @@ TEST_F(ScenarioRunnerTest, badScenarioShapesAreRefusedBeforeAnyStep) {
         {R"([])", R"(scenario: expects an object {"steps": [...]})"},
         {R"({"seed": 1})", R"(scenario: needs "steps")"},
         {R"({"steps": [], "stepz": []})", R"(scenario: unknown key "stepz")"},
-        {R"({"frameTime": 0, "steps": []})", R"(scenario: "frameTime" expects a positive number of seconds)"},
+        {R"({"frameTime": 0, "steps": []})", R"(scenario: "frameTime" expects a number of seconds from 0.0001 to 1)"},
+        {R"({"frameTime": 1e-300, "steps": []})", R"(scenario: "frameTime" expects a number of seconds from 0.0001 to 1)"},
+        {R"({"frameTime": 2, "steps": []})", R"(scenario: "frameTime" expects a number of seconds from 0.0001 to 1)"},
         {R"({"seed": -3, "steps": []})", R"(scenario: "seed" expects a whole number from 0)"},
     };
     for (const auto& [scenario, message] : cases) EXPECT_EQ(errorOf(scenario), message);
@@ -337,9 +347,30 @@ TEST_F(ScenarioRunnerFilesTest, readFileKeepsTheOrderOfKeys) {
     runner.run(ScenarioRunner::readFile(file.string()));
     EXPECT_EQ(out.str(), "{\"field\":\"speed\",\"component\":\"Probe\",\"get\":\"Ball\",\"value\":5.0}\n");
 
+    // Each file the runner cannot use is refused with the file's name and the reason, at once:
+    // a FIFO is not waited on, a step nested too deep never reaches the printer.
     std::ofstream(folder / "broken.json") << R"({"steps": [)";
-    EXPECT_THROW(ScenarioRunner::readFile((folder / "broken.json").string()), ScenarioError);
-    EXPECT_THROW(ScenarioRunner::readFile((folder / "absent.json").string()), ScenarioError);
+    std::ofstream(folder / "deep.json") << R"({"steps": [{"prefs": "k", "value": )" + std::string(100000, '[') +
+                                               std::string(100000, ']') + "}]}";
+    ASSERT_EQ(::mkfifo((folder / "fifo.json").c_str(), 0644), 0);
+    const struct {
+        const char* file;
+        const char* why;
+    } refused[] = {
+        {"broken.json", ": not valid JSON: "},
+        {"deep.json", ": nested deeper than 200 levels"},
+        {"absent.json", ": cannot be read: No such file or directory"},
+        {"fifo.json", ": cannot be read: not a regular file"},
+    };
+    for (const auto& [name, why] : refused) {
+        const std::string path = (folder / name).string();
+        try {
+            ScenarioRunner::readFile(path);
+            ADD_FAILURE() << name << " was read";
+        } catch (const ScenarioError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(path + why, 0), 0u) << e.what();
+        }
+    }
 }
 
 }  // namespace
