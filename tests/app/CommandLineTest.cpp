@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,7 +17,9 @@ struct Outcome {
 };
 
 Outcome run(const std::string& arguments) {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "inkroll-command-line";
+    // A folder of this test process's own: the game takes a lock on its data folder.
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("inkroll-command-line-" + std::to_string(::getpid()));
     const std::string command =
         std::string(INKROLL_BINARY) + " --headless --data-dir " + data.string() + " " + arguments + " 2>&1";
     Outcome outcome;
@@ -25,6 +28,7 @@ Outcome run(const std::string& arguments) {
     while (out && std::fgets(buf, sizeof buf, out)) outcome.said += buf;
     const int status = out ? pclose(out) : -1;
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::filesystem::remove_all(data);
     return outcome;
 }
 
@@ -60,5 +64,4 @@ TEST(CommandLine, refusesNumbersOutOfRangeNamingTheOption) {
 TEST(CommandLine, acceptsTheEndsOfEachRange) {
     EXPECT_EQ(run("--frames 0").status, 0);
     EXPECT_EQ(run("--frames 2 --size 1 16384 --seed 4294967295").status, 0);
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "inkroll-command-line");
 }

@@ -203,7 +203,7 @@ TEST_F(PrefsTest, keepsAnUnreadableFileAsideAndSaysSoOnce) {
 
 // One bad byte costs one character: the rest of the store is read as it was.
 TEST_F(PrefsTest, readsIllFormedUtf8AsReplacementCharacters) {
-    writeFile(folder / "prefs.json", "{\"gameData\":\"{\\\"gold\\\":3}\",\"playerName\":\"A\xFFda\",\"k\xC3\":\"v\"}");
+    writeFile(folder / "prefs.json", "{\"gameData\":\"{\\\"gold\\\":3}\",\"playerName\":\"A\xFF" "da\",\"k\xC3\":\"v\"}");
     const Prefs prefs(folder);
     EXPECT_EQ(prefs.getString("gameData", ""), R"({"gold":3})");
     EXPECT_EQ(prefs.getString("playerName", ""), "A\uFFFDda");
