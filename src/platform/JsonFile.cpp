@@ -52,7 +52,8 @@ template <class JsonT> JsonT parseBounded(const std::string& text) {
         return JsonT::parse(text, bound);
     } catch (const TooDeep&) {
         throw JsonTextError("nested deeper than " + std::to_string(maxJsonDepth) + " levels");
-    } catch (const typename JsonT::parse_error& e) {
+    } catch (const typename JsonT::exception& e) {
+        // A syntax error, and also a number beyond the range of a double (out_of_range).
         throw JsonTextError(std::string("not valid JSON: ") + e.what());
     }
 }

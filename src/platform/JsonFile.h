@@ -26,8 +26,8 @@ struct JsonTextError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Parses text as one JSON value; throws JsonTextError ("not valid JSON: ...", "nested deeper than
-// 200 levels").
+// Parses text as one JSON value; throws JsonTextError ("not valid JSON: ...", also for a number
+// beyond the range of a double, "nested deeper than 200 levels").
 nlohmann::json parseJsonText(const std::string& text);
 nlohmann::ordered_json parseOrderedJsonText(const std::string& text);
 

@@ -165,6 +165,7 @@ TEST_F(PrefsTest, keepsAnUnreadableFileAsideAndSaysSoOnce) {
         R"(["gameData"])",
         R"({"gameData":5})",
         std::string(300, '[') + std::string(300, ']'),  // nested too deep to be ours
+        "77777.77e77777777",  // a number beyond the range of a double
     };
     for (const std::string& contents : unreadable) {
         const fs::path store = folder / std::to_string(std::hash<std::string>{}(contents));
