@@ -4,6 +4,7 @@
 #include "meta/Inventory.h"
 #include "meta/ScoreRows.h"
 #include "platform/Engine.h"
+#include "platform/Ui.h"
 #include "progress/GameData.h"
 #include "run/AudioManager.h"
 #include "run/GameManager.h"
@@ -17,6 +18,8 @@ void GameOver::describe(Describe<GameOver>& d) {
         .field("errorMessage", &GameOver::errorMessage)
         .field("scoresPanelContent", &GameOver::scoresPanelContent)
         .field("scoreUITemplate", &GameOver::scoreUITemplate)
+        .field("scoreLabel", &GameOver::scoreLabel)
+        .field("sent", &GameOver::sent)
         .method("Over", &GameOver::Over)
         .method("SwitchView", &GameOver::SwitchView)
         .method("SendScoreToServer", &GameOver::SendScoreToServer)
@@ -44,7 +47,9 @@ void GameOver::Over() {
     startRoutine(api->GetScore(replyHandler(), ""));
     engine().time.timeScale = 0;
     content->setActive(true);
-    const bool newRecord = engine().require<GameManager>("GameManager").newRecord;
+    const GameManager& gm = engine().require<GameManager>("GameManager");
+    if (scoreLabel) scoreLabel->text = std::to_string(gm.score);
+    const bool newRecord = gm.newRecord;
     errorMessage->setActive(newRecord);
     if (newRecord) startRoutine(HideError());
 }

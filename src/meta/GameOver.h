@@ -8,6 +8,7 @@
 #include <memory>
 
 class Api;
+class Text;
 
 enum class GameOverView { ScoresPanel = 0, ScoreText = 1 };
 
@@ -19,6 +20,7 @@ public:
     GameObject* errorMessage = nullptr;  // new-record notice, shown for 4 s of real time
     GameObject* scoresPanelContent = nullptr;    // holds one row per leaderboard entry
     const Template* scoreUITemplate = nullptr;   // one row: "Score", "Name", "BallName", "Rank"
+    Text* scoreLabel = nullptr;                  // optional: shows the run's score in the result view
     bool sent = false;                           // this run's record went to the score service
     GameOverView activeView = GameOverView::ScoreText;
     Api* api = nullptr;                          // found at creation (tag "API")

@@ -121,7 +121,9 @@ TEST_F(ScoreClient, aSuccessfulPostIsFollowedByOneGetOfTheWholeListAndAFailedOne
 }
 
 TEST_F(ScoreClient, overFreezesShowsTheResultAndAsksForTheWholeList) {
+    gm().score = 4321;
     over().Over();
+    EXPECT_EQ(over().scoreLabel->text, "4321");
     EXPECT_EQ(engine().time.timeScale, 0);
     EXPECT_TRUE(over().content->activeSelf());
     EXPECT_TRUE(over().scorePanel->activeSelf());
