@@ -121,6 +121,7 @@ TEST_F(ScoreClient, aSuccessfulPostIsFollowedByOneGetOfTheWholeListAndAFailedOne
 }
 
 TEST_F(ScoreClient, overFreezesShowsTheResultAndAsksForTheWholeList) {
+    gm().gameData.highscoreImpulsePower = 1'000'000;  // a run short of the record
     gm().score = 4321;
     over().Over();
     EXPECT_EQ(over().scoreLabel->text, "4321");
