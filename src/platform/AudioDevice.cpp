@@ -11,10 +11,55 @@
 #include <string>
 #include <utility>
 
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr int kMixerChannels = 64;  // grown when a table needs more
 constexpr int kBufferFrames = 1024;
+
+// While the sound device opens, its drivers' own diagnostics (a machine without a sound card
+// makes ALSA print a dozen lines) are dropped: the game says it in one line of its own.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// Opens SDL audio and the mixer; false when there is no device to play on.
+bool openDevice() {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return false;
+    if (Mix_OpenAudio(AudioDevice::sampleRate, AUDIO_S16SYS, 2, kBufferFrames) < 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -22,13 +67,8 @@ void AudioDevice::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChu
 
 AudioDevice::AudioDevice(bool headless) {
     if (headless) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
-        std::fprintf(stderr, "audio: no sound device (%s); the game runs silent\n", SDL_GetError());
-        return;
-    }
-    if (Mix_OpenAudio(sampleRate, AUDIO_S16SYS, 2, kBufferFrames) < 0) {
-        std::fprintf(stderr, "audio: no sound device (%s); the game runs silent\n", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!openDevice()) {
+        std::fprintf(stderr, "inkroll: no sound device found; the game runs without sound\n");
         return;
     }
     Mix_QuerySpec(&deviceRate_, &deviceFormat_, &deviceChannels_);

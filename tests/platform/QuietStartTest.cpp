@@ -1,0 +1,58 @@
+// A normal start keeps stderr quiet: no driver chatter, and when there is no sound device, one
+// plain line saying so.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::string kSilent = "inkroll: no sound device found; the game runs without sound\n";
+
+// Runs the program with the given arguments and returns what it wrote on stderr.
+std::string stderrOf(const std::string& environment, const std::string& arguments, int& status) {
+    const auto folder = std::filesystem::temp_directory_path() / "inkroll-quiet-start";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string command = environment + " " + INKROLL_BINARY + " --data-dir " + (folder / "data").string() + " " +
+                                arguments + " 2>&1 >/dev/null";
+    std::string text;
+    FILE* out = popen(command.c_str(), "r");
+    std::array<char, 4096> buf{};
+    while (out && std::fgets(buf.data(), buf.size(), out)) text += buf.data();
+    status = out ? pclose(out) : -1;
+    std::filesystem::remove_all(folder);
+    return text;
+}
+
+TEST(QuietStart, aHeadlessStartPrintsNothing) {
+    int status = -1;
+    EXPECT_EQ(stderrOf("", "--headless --frames 30", status), "");
+    EXPECT_EQ(status, 0);
+}
+
+TEST(QuietStart, aWindowedStartSaysOnceWhenItRunsSilent) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY; run the tests under xvfb-run -a";
+    const auto shot = (std::filesystem::temp_directory_path() / "inkroll-quiet-start.png").string();
+    struct Case { const char* driver; bool mayHaveDevice; bool mayBeSilent; } cases[] = {
+        {"dummy", true, false},         // a device that plays nowhere: nothing to say
+        {"no-such-driver", false, true},  // no device: the one line
+        {"alsa", true, true},           // a machine without a sound card: the one line, no ALSA chatter
+    };
+    for (const Case& c : cases) {
+        int status = -1;
+        const std::string err =
+            stderrOf(std::string("SDL_AUDIODRIVER=") + c.driver, "--screenshot " + shot + " --frames 3", status);
+        EXPECT_EQ(status, 0) << c.driver;
+        const bool quiet = err.empty() && c.mayHaveDevice;
+        const bool silentLine = err == kSilent && c.mayBeSilent;
+        EXPECT_TRUE(quiet || silentLine) << c.driver << " wrote:\n" << err;
+    }
+    std::filesystem::remove(shot);
+}
+
+}  // namespace
