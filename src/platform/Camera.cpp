@@ -2,8 +2,12 @@
 
 #include "platform/Engine.h"
 
+#include <cmath>
+
 void Camera::describe(Describe<Camera>& d) {
-    d.field("orthographicSize", &Camera::orthographicSize).field("background", &Camera::background);
+    d.field("orthographicSize", &Camera::orthographicSize)
+        .field("background", &Camera::background)
+        .field("referenceAspect", &Camera::referenceAspect);
 }
 
 Camera* Camera::main(const Engine& engine) {
@@ -17,10 +21,16 @@ float Camera::aspect() const {
     return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
 
+float Camera::halfHeight() const {
+    const float a = aspect();
+    return referenceAspect > a && a > 0 ? orthographicSize * std::sqrt(referenceAspect / a) : orthographicSize;
+}
+
 Vec3 Camera::viewportToWorld(Vec3 v) const {
     Vec3 p = transform().position();
-    float halfW = orthographicSize * aspect();
-    return {p.x + (v.x - 0.5f) * 2 * halfW, p.y + (v.y - 0.5f) * 2 * orthographicSize, v.z + p.z};
+    const float halfH = halfHeight();
+    float halfW = halfH * aspect();
+    return {p.x + (v.x - 0.5f) * 2 * halfW, p.y + (v.y - 0.5f) * 2 * halfH, v.z + p.z};
 }
 
 Vec3 Camera::screenToWorld(Vec3 s) const {
@@ -36,5 +46,6 @@ Vec2 Camera::worldToScreen(Vec2 w) const {
 }
 
 float Camera::pixelsPerUnit() const {
-    return orthographicSize > 0 ? engine().screen.height / (2 * orthographicSize) : 1.0f;
+    const float halfH = halfHeight();
+    return halfH > 0 ? engine().screen.height / (2 * halfH) : 1.0f;
 }

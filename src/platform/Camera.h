@@ -11,11 +11,18 @@ class Camera final : public Component {
 public:
     float orthographicSize = 500;  // half the view's height, in world units
     Color background{0.55f, 0.78f, 0.95f, 1};
+    // A screen narrower than this (width / height) sees more of the world's height, so that a
+    // portrait phone still sees ahead: the half-height grows by sqrt(referenceAspect / aspect),
+    // halfway (in scale) between keeping the view's height and keeping its width. 0 keeps
+    // orthographicSize at every aspect; wider screens are never changed.
+    float referenceAspect = 0;
 
     static void describe(Describe<Camera>& d);
     static Camera* main(const Engine& engine);
 
     float aspect() const;  // width / height of the screen
+    // Half the view's height as drawn, in world units: orthographicSize, grown on narrow screens.
+    float halfHeight() const;
     Vec3 viewportToWorld(Vec3 viewport) const;
     Vec3 screenToWorld(Vec3 screen) const;
     Vec2 worldToScreen(Vec2 world) const;

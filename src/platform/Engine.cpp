@@ -303,6 +303,7 @@ void Engine::fixedSteps() {
         if (hooks.physicsStep) hooks.physicsStep(time.fixedDeltaTime);
         runPendingStarts();
     }
+    time.stepFraction = time.fixedDeltaTime > 0 ? std::clamp(accumulator_ / time.fixedDeltaTime, 0.0f, 1.0f) : 0;
     time.deltaTime = frameDelta;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Graphics.h"
 
 #include "platform/Engine.h"
+#include "platform/Physics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,8 @@ void TrailRenderer::Update() {
     for (Point& p : points_) p.age += dt;
     while (!points_.empty() && points_.front().age > time) points_.pop_front();
     if (!emitting) return;
-    Vec2 head = transform().position().xy();
+    // The head follows the object where it is drawn, so the trail meets a gliding ball.
+    Vec2 head = transform().position().xy() + drawOffset(gameObject());
     if (points_.empty() || distance(points_.back().position, head) >= minVertexDistance)
         points_.push_back({head, 0});
 }

@@ -257,9 +257,13 @@ struct PhysicsSystem::Impl {
     void pull() {
         for (BodyRecord& r : bodies) {
             Transform& t = r.rb->transform();
+            const Vec2 before = r.position;  // as pushed for this step
             t.setPosition(world.position(r.body));
             t.setRotation(world.angle(r.body));
             r.position = t.position().xy();
+            r.rb->stepFrom_ = before;
+            r.rb->stepTo_ = r.position;
+            r.rb->stepped_ = true;
             r.angle = t.rotation();
             r.velocity = r.rb->velocity = world.velocity(r.body);
         }
@@ -360,15 +364,31 @@ void Rigidbody2D::describe(Describe<Rigidbody2D>& d) {
         .field("linearDrag", &Rigidbody2D::linearDrag)
         .field("fixedRotation", &Rigidbody2D::fixedRotation)
         .field("isKinematic", &Rigidbody2D::isKinematic)
-        .field("velocity", &Rigidbody2D::velocity);
+        .field("velocity", &Rigidbody2D::velocity)
+        .field("interpolate", &Rigidbody2D::interpolate);
 }
 
 Vec2 Rigidbody2D::position() const { return transform().position().xy(); }
+
+Vec2 Rigidbody2D::drawnPosition() const {
+    const Vec2 now = position();
+    if (!interpolate || !stepped_ || now != stepTo_) return now;
+    const float a = engine().time.stepFraction;
+    return {::interpolate(stepFrom_.x, stepTo_.x, a), ::interpolate(stepFrom_.y, stepTo_.y, a)};
+}
+
+Vec2 drawOffset(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (const auto* rb = o->getComponent<Rigidbody2D>(); rb && rb->interpolate && rb->isActiveAndEnabled())
+            return rb->drawnPosition() - rb->position();
+    return {};
+}
 
 // Colliders below an active object see their Rigidbody2D from its first activation on.
 void Rigidbody2D::Awake() { engine().structureChanged(); }
 
 void Rigidbody2D::OnEnable() {
+    stepped_ = false;
     if (PhysicsSystem* p = engine().physics) p->add(*this);
 }
 

@@ -21,11 +21,19 @@ public:
     bool fixedRotation = false;
     bool isKinematic = false;  // moved only by velocity and scripts, not by forces or gravity
     Vec2 velocity;             // world units per second
+    // Drawn between its last two physics steps, so that it glides at any display rate (the
+    // steps come at 50 Hz, the frames at 60 Hz or more). Only drawing is affected: the object's
+    // transform, which the game reads, stays where the simulation put it.
+    bool interpolate = false;
 
     static void describe(Describe<Rigidbody2D>& d);
 
     void addImpulse(Vec2 impulse) { velocity += impulse / mass; }
     Vec2 position() const;  // the object's, which the body follows
+    // Where the body is drawn this frame: its position, or when it interpolates, the point
+    // Time::stepFraction of the way from its previous step to its last one. A body a script has
+    // moved since its last step is drawn where it is.
+    Vec2 drawnPosition() const;
 
     void Awake() override;
     void OnEnable() override;
@@ -35,7 +43,13 @@ public:
 private:
     friend class PhysicsSystem;
     int physicsSlot_ = -1;  // the system's record, -1 while out of the simulation
+    Vec2 stepFrom_, stepTo_;  // positions before and after the last step
+    bool stepped_ = false;    // a step has set them since the body was enabled
 };
+
+// How far from its transform an object is drawn this frame: the offset of the nearest
+// interpolating Rigidbody2D on it or above it, so its sprites, texts and trail move with it.
+Vec2 drawOffset(const GameObject& object);
 
 // How bouncy and rough a collider is; a shared record set on the collider.
 struct PhysicsMaterial2D {

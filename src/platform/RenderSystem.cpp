@@ -3,6 +3,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Graphics.h"
+#include "platform/Physics.h"
 #include "platform/Renderer.h"
 #include "platform/Ui.h"
 
@@ -86,8 +87,8 @@ void RenderSystem::drawWorldItem(const Camera& camera, Component& c) {
         Vec3 scale = tr.lossyScale();
         Vec2 size{s->size.x * std::abs(scale.x) * ppu, s->size.y * std::abs(scale.y) * ppu};
         // World angles turn counter-clockwise; the renderer's turn clockwise (y down).
-        renderer_.fillShape(kindOf(s->shape, c), worldToPixels(camera, tr.transformPoint(s->offset)), size, -tr.rotation(),
-                            s->color, s->param);
+        const Vec2 at = tr.transformPoint(s->offset) + drawOffset(c.gameObject());
+        renderer_.fillShape(kindOf(s->shape, c), worldToPixels(camera, at), size, -tr.rotation(), s->color, s->param);
     } else if (auto* q = dynamic_cast<QuadRenderer*>(&c)) {
         drawQuad(camera, *q);
     } else if (auto* l = dynamic_cast<LineRenderer*>(&c)) {
@@ -111,7 +112,7 @@ void RenderSystem::drawWorldItem(const Camera& camera, Component& c) {
                                 mix(ps->startColor, ps->endColor, k), defaultShapeParam(kind));
         }
     } else if (auto* tx = dynamic_cast<Text*>(&c)) {
-        renderer_.text(tx->text, worldToPixels(camera, tr.position().xy()), tx->fontSize * ppu * std::abs(tr.lossyScale().y),
+        renderer_.text(tx->text, worldToPixels(camera, tr.position().xy() + drawOffset(c.gameObject())), tx->fontSize * ppu * std::abs(tr.lossyScale().y),
                        tx->color, alignOf(tx->alignment), tx->bold);
     }
 }
@@ -130,7 +131,7 @@ void RenderSystem::drawQuad(const Camera& camera, const QuadRenderer& q) {
         const Vec3 scale = tr.lossyScale();
         const Vec2 world{q.size.x * std::abs(scale.x), q.size.y * std::abs(scale.y)};
         size = world * camera.pixelsPerUnit();
-        centre = worldToPixels(camera, tr.position().xy());
+        centre = worldToPixels(camera, tr.position().xy() + drawOffset(q.gameObject()));
         rotation = -tr.rotation();
         tiling.repeats = {q.tile.x > 0 ? world.x / q.tile.x : 1, q.tile.y > 0 ? world.y / q.tile.y : 1};
     }

@@ -18,6 +18,9 @@ struct Time {
     // However much scaled time a frame holds, it takes no more physics steps than this; the
     // rest is dropped, so a huge time scale slows the world down instead of stalling the frame.
     int maximumStepsPerFrame = 100;
+    // How far this frame is between the last physics step and the next, 0..1: bodies marked to
+    // interpolate are drawn that far from their previous step towards their last one.
+    float stepFraction = 0;
     // Frames per second asked for; -1 is the platform default (the display's refresh rate).
     int targetFrameRate = -1;
 

@@ -18,10 +18,13 @@ public:
     void ResizeCam();
     // The half-height the camera eases towards at a speed.
     static float zoomTarget(float speed);
+    // How far right of the ball the view's centre sits, for a view of these half sizes.
+    static float leadFor(float halfHeight, float halfWidth);
 
 private:
     Routine resizeTimer();
     Routine resizeRoutine(float oldSize, float newSize, float time);
     float bottom() const;  // height of the view's bottom-centre point
     float centre() const;  // height of the view's centre
+    float lead() const;
 };

@@ -357,3 +357,57 @@ TEST(Physics, componentsDescribeTheirFieldsUnderTheirNames) {
 }
 
 }  // namespace
+
+// At 60 frames a second the 50 Hz steps leave every sixth frame without a step. A body marked
+// to interpolate is drawn a little further on every frame; its transform, which the game
+// reads, still moves only with the steps; a body not marked is drawn where it is.
+TEST(Interpolation, aMarkedBodyGlidesEveryFrameWhileTheGameReadsTheSteps) {
+    Scene s;
+    for (bool marked : {true, false}) {
+        GameObject& o = s.ball({0, 0}, 0);
+        auto& rb = *o.getComponent<Rigidbody2D>();
+        rb.interpolate = marked;
+        rb.velocity = {600, 0};
+        for (int i = 0; i < 2; ++i) s.engine.frame(1.0f / 60);  // up to the first step
+        float lastDrawn = rb.drawnPosition().x, lastSimulated = rb.position().x;
+        int stalledSteps = 0;
+        float smallest = 1e9f, largest = 0;
+        for (int i = 0; i < 60; ++i) {
+            s.engine.frame(1.0f / 60);
+            const float drawn = rb.drawnPosition().x, simulated = rb.position().x;
+            if (simulated == lastSimulated) ++stalledSteps;
+            smallest = std::min(smallest, drawn - lastDrawn);
+            largest = std::max(largest, drawn - lastDrawn);
+            EXPECT_EQ(drawOffset(o).x, drawn - simulated);
+            lastDrawn = drawn, lastSimulated = simulated;
+        }
+        EXPECT_NEAR(stalledSteps, 10, 1) << "the game reads the simulated steps, one frame in six has none";
+        if (marked) {
+            EXPECT_NEAR(smallest, 10, 0.5f) << "drawn 600 / 60 units further every frame";
+            EXPECT_NEAR(largest, 10, 0.5f);
+        } else {
+            EXPECT_EQ(smallest, 0) << "not marked: drawn where it is, stalling with the steps";
+            EXPECT_EQ(drawOffset(o), Vec2{});
+        }
+        s.engine.destroy(o);
+    }
+}
+
+TEST(Interpolation, aBodyMovedByAScriptIsDrawnWhereItIsAndItsChildrenFollowIt) {
+    Scene s;
+    GameObject& o = s.ball({0, 0}, 0);
+    GameObject& child = s.engine.createObject("label", &o);
+    auto& rb = *o.getComponent<Rigidbody2D>();
+    rb.interpolate = true;
+    rb.velocity = {600, 0};
+    for (int i = 0; i < 4; ++i) s.engine.frame(1.0f / 60);
+    ASSERT_NE(drawOffset(o), Vec2{}) << "between two steps";
+    EXPECT_EQ(drawOffset(child), drawOffset(o)) << "what hangs on the body is drawn with it";
+    o.transform().setPosition(Vec2{5000, 300});
+    EXPECT_EQ(rb.drawnPosition(), (Vec2{5000, 300})) << "a teleport is drawn at once, with no glide across the world";
+    s.engine.time.timeScale = 0;
+    s.engine.frame(1.0f / 60);
+    const Vec2 frozen = rb.drawnPosition();
+    for (int i = 0; i < 5; ++i) s.engine.frame(1.0f / 60);
+    EXPECT_EQ(rb.drawnPosition(), frozen) << "a frozen world is drawn still";
+}
