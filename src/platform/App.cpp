@@ -161,6 +161,13 @@ void App::screenshot(const std::string& path) {
     renderer_->endFrame();
 }
 
+PixelImage App::capture() {
+    renders_->draw();
+    PixelImage image = renderer_->readPixels();
+    renderer_->endFrame();
+    return image;
+}
+
 void App::reportStartup(const std::string& scene, std::ostream& out) {
     engine_->loadScene(scene);
     engine_->frame(1.0f / 60);  // the load comes at the end of a frame

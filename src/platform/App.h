@@ -23,6 +23,7 @@ class Http;
 class EmbeddedScores;
 class Renderer;
 class RenderSystem;
+struct PixelImage;
 
 struct AppOptions {
     bool headless = false;
@@ -56,6 +57,9 @@ public:
     void runWindowed(const std::string& screenshot = "", int screenshotFrames = 0);
     // Draws the current state of the scene and saves it as PNG (windowed only).
     void screenshot(const std::string& path);
+    // Draws the current state of the scene and returns its pixels (windowed only), for tests
+    // that check what a player would see.
+    PixelImage capture();
     // Loads the scene, runs its first frame (shown, in a window), waits until every clip is
     // made and prints the start-up report as one JSON line.
     void reportStartup(const std::string& scene, std::ostream& out);

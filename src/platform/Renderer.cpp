@@ -227,6 +227,16 @@ void Renderer::beginFrame(Color clear) {
 }
 
 void Renderer::fillShape(ShapeKind kind, Vec2 centrePx, Vec2 sizePx, float rotationDeg, Color color, float param) {
+    if (kind == ShapeKind::box && rotationDeg == 0 && param >= 1) {
+        // A box far larger than the screen (the ground, a band) is cut to the screen first: the
+        // rasteriser loses vertices millions of pixels away and would draw nothing.
+        const Vec2 out = outputSize();
+        const Vec2 lo = Vec2{std::max(centrePx.x - sizePx.x / 2, -1.0f), std::max(centrePx.y - sizePx.y / 2, -1.0f)};
+        const Vec2 hi = Vec2{std::min(centrePx.x + sizePx.x / 2, out.x + 1), std::min(centrePx.y + sizePx.y / 2, out.y + 1)};
+        if (hi.x <= lo.x || hi.y <= lo.y) return;
+        centrePx = (lo + hi) * 0.5f;
+        sizePx = hi - lo;
+    }
     impl->triangles.clear();
     appendShapeTriangles(impl->triangles, kind, centrePx, sizePx, rotationDeg, param);
     impl->batchTriangles(color);

@@ -8,12 +8,15 @@
 #include <algorithm>
 
 void CameraScript::describe(Describe<CameraScript>& d) {
-    d.field("camMain", &CameraScript::camMain).field("player", &CameraScript::player);
+    d.field("camMain", &CameraScript::camMain)
+        .field("player", &CameraScript::player)
+        .field("groundMargin", &CameraScript::groundMargin);
 }
 
 float CameraScript::zoomTarget(float speed) { return std::clamp(speed / 3, 300.0f, 600.0f); }
 
-float CameraScript::bottom() const { return camMain->viewportToWorld({0.5f, 0, 0}).y; }
+// Measured from the bottom of the ground band: the framing is the same, lowered by the band.
+float CameraScript::bottom() const { return camMain->viewportToWorld({0.5f, 0, 0}).y + groundMargin; }
 float CameraScript::centre() const { return camMain->viewportToWorld({0.5f, 0.5f, 0}).y; }
 
 // 1.2 half-heights on a 16:9 screen or wider; on a narrower one the same share of the

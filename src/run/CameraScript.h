@@ -11,6 +11,9 @@ class CameraScript final : public Component {
 public:
     Camera* camMain = nullptr;
     GameObject* player = nullptr;
+    // World units of ground shown below the line of death (height 0) when the view rests on
+    // the ground, so that the player sees the floor coming; 0 rests the view's edge on the line.
+    float groundMargin = 0;
 
     static void describe(Describe<CameraScript>& d);
     void Start() override;
@@ -24,7 +27,7 @@ public:
 private:
     Routine resizeTimer();
     Routine resizeRoutine(float oldSize, float newSize, float time);
-    float bottom() const;  // height of the view's bottom-centre point
+    float bottom() const;  // height of the view's bottom-centre point, above the ground band's bottom
     float centre() const;  // height of the view's centre
     float lead() const;
 };

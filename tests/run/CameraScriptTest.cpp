@@ -40,7 +40,9 @@ TEST_F(CameraRun, nearTheGroundTheViewRestsOnTheGroundLine) {
     frames(3);
     const float s = cam().orthographicSize;
     const Vec3 c = cam().transform().position();
-    EXPECT_NEAR(bottom(), 0, 1e-2f);
+    const float band = component<CameraScript>("Main Camera").groundMargin;
+    EXPECT_GT(band, 50) << "the run shows a band of ground under the line of death";
+    EXPECT_NEAR(bottom(), -band, 1e-2f) << "the view rests on the bottom of the ground band";
     EXPECT_NEAR(c.x, ball().transform().position().x + 1.2f * s, 1e-2f);
     EXPECT_FLOAT_EQ(c.z, ball().transform().position().z - 10);
 }
