@@ -13,7 +13,8 @@ void leaveWhenLeftBehind(Component& self) {
     const Vec3 at = self.transform().position();
     const bool behind = at.x < camera.viewportToWorld({-2, 0, 0}).x;
     const bool above = at.y > camera.viewportToWorld({0, 1, 0}).y + kLeftAbove;
-    if (behind || above) self.gameObject().setActive(false);
+    const bool below = at.y < camera.viewportToWorld({0, 0, 0}).y - kLeftBelow;
+    if (behind || above || below) self.gameObject().setActive(false);
 }
 
 void leaveOnOverlap(Component& self, const Collider& other, const std::vector<std::string>& exempt) {

@@ -20,11 +20,14 @@ inline const std::vector<std::string> kInkExempt{"Vaisseau", "Moto", "Energy", "
 
 // Left-the-view rule: deactivates the object once its x is strictly left of two screen widths
 // behind the view's left edge, which returns a pooled clone to its pool. A ball falling straight
-// down leaves objects behind above it, which that test never catches and which would pile up in
-// ever-growing pools: an object also leaves once it is strictly more than kLeftAbove above the
-// view's top edge, farther than the spawn director places anything.
+// down leaves objects behind above it, and one thrown straight up leaves them below it; that
+// test never catches them and they would pile up in ever-growing pools for as long as the run
+// lasts: an object also leaves once it is strictly more than kLeftAbove above the view's top
+// edge or kLeftBelow below its bottom edge, farther than the spawn director places anything
+// (2000 above the ball, 3500 below it).
 void leaveWhenLeftBehind(Component& self);
 inline constexpr float kLeftAbove = 4000;
+inline constexpr float kLeftBelow = 4000;
 
 // Overlap rule: two activable objects spawned on top of each other; this one gives way unless
 // the other carries one of the exempt classes.

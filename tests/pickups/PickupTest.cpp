@@ -159,21 +159,30 @@ TEST_F(Pickups, leaveOnlyWhenStrictlyLeftOfTwoScreensBehindTheView) {
     EXPECT_FALSE(boost.activeSelf());
 }
 
-// A ball falling straight down leaves pickups above it; they leave too, but only well beyond
-// the highest point the spawn director uses (2000 above the ball, which the view contains).
-TEST_F(Pickups, leaveWhenFarAboveTheView) {
-    const float top = Camera::main(engine())->viewportToWorld({0, 1, 0}).y;
-    const float line = top + kLeftAbove;
-    const float justAbove = std::nextafter(line, std::numeric_limits<float>::infinity());
-    for (const char* name : kPickups) {
-        GameObject& on = spawn(name, {0, line});
-        GameObject& above = spawn(name, {0, justAbove});
-        GameObject& highestSpawn = spawn(name, {0, top + 2000});
-        frames(1);
-        EXPECT_TRUE(on.activeSelf()) << name << " exactly on the line";
-        EXPECT_FALSE(above.activeSelf()) << name << " just above the line";
-        EXPECT_TRUE(highestSpawn.activeSelf()) << name;
-    }
+// A ball falling straight down leaves pickups above it, one thrown straight up leaves them below
+// it; they leave too, but only well beyond the farthest point the spawn director uses (2000
+// above the ball, 3500 below it; the view holds the ball).
+TEST_F(Pickups, leaveWhenFarAboveOrBelowTheView) {
+    const Camera& camera = *Camera::main(engine());
+    const float top = camera.viewportToWorld({0, 1, 0}).y, bottom = camera.viewportToWorld({0, 0, 0}).y;
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* side;
+        float line, beyond, farthestSpawn;
+    } sides[] = {
+        {"above", top + kLeftAbove, std::nextafter(top + kLeftAbove, inf), top + 2000},
+        {"below", bottom - kLeftBelow, std::nextafter(bottom - kLeftBelow, -inf), bottom - 3500},
+    };
+    for (const auto& [side, line, beyond, farthestSpawn] : sides)
+        for (const char* name : kPickups) {
+            GameObject& on = spawn(name, {0, line});
+            GameObject& past = spawn(name, {0, beyond});
+            GameObject& spawned = spawn(name, {0, farthestSpawn});
+            frames(1);
+            EXPECT_TRUE(on.activeSelf()) << name << " exactly on the line " << side;
+            EXPECT_FALSE(past.activeSelf()) << name << " just past the line " << side;
+            EXPECT_TRUE(spawned.activeSelf()) << name << " where the director may place it " << side;
+        }
 }
 
 TEST_F(Pickups, movementEffects) {
