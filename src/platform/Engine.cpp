@@ -384,12 +384,42 @@ void Engine::switchScene() {
     loader.finish();
 }
 
+namespace {
+// The templates an object description places, itself or among its children, in file order.
+void placedTemplates(const Json& description, std::vector<std::string>& out) {
+    if (!description.is_object()) return;
+    if (auto it = description.find("template"); it != description.end() && it->is_string())
+        out.push_back(it->get<std::string>());
+    if (auto it = description.find("children"); it != description.end() && it->is_array())
+        for (const Json& child : *it) placedTemplates(child, out);
+}
+}  // namespace
+
+// A template is loaded with every template it places, so a template that places itself, at
+// once or through others, is refused here, naming the chain, instead of recursing without end
+// when it is first cloned.
 const Template& Engine::templateNamed(const std::string& name) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return *it->second;
     auto t = std::make_unique<Template>();
     t->name = name;
     t->file = (contentRoot_ / "templates" / (name + ".json")).string();
+    const auto loop = std::find(templatesLoading_.begin(), templatesLoading_.end(), name);
+    if (loop != templatesLoading_.end()) {
+        std::string chain;
+        for (auto n = loop; n != templatesLoading_.end(); ++n) chain += "\"" + *n + "\" -> ";
+        throw ContentError(t->file + ": template \"" + name + "\" places itself: " + chain + "\"" + name + "\"");
+    }
     t->description = SceneLoader::readJsonFile(t->file);
+    std::vector<std::string> placed;
+    placedTemplates(t->description, placed);
+    templatesLoading_.push_back(name);
+    try {
+        for (const std::string& p : placed) templateNamed(p);
+    } catch (...) {
+        templatesLoading_.pop_back();
+        throw;
+    }
+    templatesLoading_.pop_back();
     return *(templates_[name] = std::move(t));
 }

@@ -163,6 +163,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
     std::map<std::string, std::unique_ptr<Template>> templates_;
+    std::vector<std::string> templatesLoading_;  // the chain of placements being loaded, to find cycles
     std::map<std::string, std::unique_ptr<const Json>> scenes_;  // parsed scene files, by name
     std::vector<Component*> pendingStart_;
     std::vector<RoutineSlot> routines_;

@@ -1,5 +1,7 @@
 #include "platform/SceneLoader.h"
 
+#include "platform/JsonFile.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -151,12 +153,14 @@ SceneLoader::~SceneLoader() {
 }
 
 Json SceneLoader::readJsonFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw ContentError(path + ": cannot be read");
+    // Regular files only, and a bounded nesting: a FIFO never stalls the load, and no object
+    // tree is deeper than the loader's recursion can take.
+    const FileRead file = readRegularFile(path);
+    if (!file.text) throw ContentError(path + ": cannot be read: " + file.why);
     try {
-        return Json::parse(in);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(path + ": not valid JSON: " + e.what());
+        return parseJsonText(*file.text);
+    } catch (const JsonTextError& e) {
+        throw ContentError(path + ": " + e.what());
     }
 }
 
@@ -219,8 +223,23 @@ GameObject& SceneLoader::buildPlanned(const ClonePlan::Node& node, GameObject* p
 }
 
 GameObject& SceneLoader::buildInstance(const Json& description, GameObject* parent, const std::vector<GameObject*>* outer) {
-    LoadContext ctx = context("object \"" + description.value("name", std::string("?")) + "\"", outer);
-    if (!description["template"].is_string()) ctx.fail("template", "expects a template name");
+    // Named as the designer wrote it; an instance without a usable name by what it places.
+    const Json& named = description.contains("name") ? description["name"] : Json();
+    const Json& placed = description["template"];
+    LoadContext ctx = context(named.is_string()   ? "object \"" + named.get<std::string>() + "\""
+                              : placed.is_string() ? "object placing template \"" + placed.get<std::string>() + "\""
+                                                   : std::string("object placing a template"),
+                              outer);
+    if (!placed.is_string()) ctx.fail("template", "expects a template name");
+    for (auto it = description.begin(); it != description.end(); ++it)
+        if (!kObjectKeys.count(it.key())) ctx.fail(it.key(), "unknown key");
+    std::string name;
+    if (description.contains("name")) FieldCodec<std::string>::read(named, name, ctx, "name");
+    std::string tag;
+    if (description.contains("tag")) FieldCodec<std::string>::read(description["tag"], tag, ctx, "tag");
+    bool active = true;
+    if (description.contains("active")) FieldCodec<bool>::read(description["active"], active, ctx, "active");
+    if (description.contains("children") && !description["children"].is_array()) ctx.fail("children", "expects an array");
     const Template& t = *ctx.resolveTemplate(description["template"].get<std::string>(), "template");
     std::string saved = file_;
     file_ = t.file;
@@ -229,9 +248,9 @@ GameObject& SceneLoader::buildInstance(const Json& description, GameObject* pare
     GameObject& o = buildObject(t.description, parent, roots);
     roots->push_back(&o);
     file_ = saved;
-    if (description.contains("name")) o.name = description["name"].get<std::string>();
-    if (description.contains("tag")) o.setTag(description["tag"].get<std::string>());
-    if (description.contains("active")) o.active_ = description["active"].get<bool>();
+    if (description.contains("name")) o.name = name;
+    if (description.contains("tag")) o.setTag(tag);
+    if (description.contains("active")) o.active_ = active;
     applyTransform(o, description);
     if (description.contains("components")) applyComponents(o, description["components"], outer, true);
     if (description.contains("children"))
@@ -256,8 +275,10 @@ void SceneLoader::applyTransform(GameObject& o, const Json& description) {
 GameObject& SceneLoader::buildObject(const Json& description, GameObject* parent, const std::vector<GameObject*>* roots) {
     if (!description.is_object()) throw ContentError(file_ + ": an object must be a JSON object");
     if (description.contains("template")) return buildInstance(description, parent, roots);
-    std::string name = description.value("name", std::string());
+    const bool named = description.contains("name") && description["name"].is_string();
+    std::string name = named ? description["name"].get<std::string>() : std::string();
     LoadContext ctx = context("object \"" + name + "\"", roots);
+    if (description.contains("name") && !named) ctx.fail("name", "expects a text");
     if (name.empty()) ctx.fail("name", "every object needs a name");
     for (auto it = description.begin(); it != description.end(); ++it)
         if (!kObjectKeys.count(it.key())) ctx.fail(it.key(), "unknown key");

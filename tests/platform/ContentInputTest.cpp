@@ -1,0 +1,110 @@
+// Content files as a careless or hostile hand may leave them: every one is refused with a message
+// that names the file and the object, never with a crash, a hang or a bare library message.
+
+#include "platform/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ContentInput : public ::testing::Test {
+protected:
+    fs::path root = fs::temp_directory_path() / ("inkroll-content-input-" + std::to_string(::getpid()));
+
+    void SetUp() override {
+        fs::remove_all(root);
+        fs::create_directories(root / "scenes");
+        fs::create_directories(root / "templates");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void write(const std::string& file, const std::string& text) { std::ofstream(root / file) << text; }
+
+    // The message of the load of a scene holding these objects; empty when it loads.
+    std::string loadError(const std::string& objects) {
+        write("scenes/Probe.json", "{\"objects\": [" + objects + "]}");
+        Engine engine(root);
+        engine.loadScene("Probe");
+        try {
+            engine.frame(0.02f);
+        } catch (const ContentError& e) {
+            return e.what();
+        }
+        return {};
+    }
+};
+
+TEST_F(ContentInput, aTemplateThatPlacesItselfIsRefusedNamingTheChain) {
+    write("templates/Plain.json", R"({"name": "Plain"})");
+    write("templates/Self.json", R"({"template": "Self"})");
+    write("templates/Nest.json", R"({"name": "Nest", "children": [{"name": "inner", "children": [{"template": "Nest"}]}]})");
+    write("templates/A.json", R"({"name": "A", "children": [{"template": "Plain"}, {"template": "B"}]})");
+    write("templates/B.json", R"({"name": "B", "children": [{"template": "A"}]})");
+    const struct {
+        const char* placed;
+        const char* message;
+    } cases[] = {
+        {"Self", "templates/Self.json: template \"Self\" places itself: \"Self\" -> \"Self\""},
+        {"Nest", "templates/Nest.json: template \"Nest\" places itself: \"Nest\" -> \"Nest\""},
+        {"A", "templates/A.json: template \"A\" places itself: \"A\" -> \"B\" -> \"A\""},
+        {"B", "templates/B.json: template \"B\" places itself: \"B\" -> \"A\" -> \"B\""},
+    };
+    for (const auto& [placed, message] : cases) {
+        const std::string said = loadError(std::string(R"({"template": ")") + placed + "\"}");
+        EXPECT_NE(said.find(message), std::string::npos) << placed << ": " << said;
+        // Asked for directly, as a cloned template is, the same refusal.
+        Engine engine(root);
+        EXPECT_THROW(engine.templateNamed(placed), ContentError) << placed;
+    }
+    EXPECT_EQ(loadError(R"({"template": "Plain"}, {"template": "Plain", "name": "second"})"), "")
+        << "a template placed twice side by side is no cycle";
+}
+
+TEST_F(ContentInput, objectKeysOfTheWrongTypeNameTheObjectAndTheKey) {
+    write("templates/Plain.json", R"({"name": "Plain"})");
+    const struct {
+        const char* objects;
+        const char* message;
+    } cases[] = {
+        {R"({"template": "Plain", "name": 5})", R"(object placing template "Plain": field "name": expects a text)"},
+        {R"({"template": "Plain", "tag": 5})", R"(object placing template "Plain": field "tag": expects a text)"},
+        {R"({"template": "Plain", "name": "p", "active": "yes"})", R"(object "p": field "active": expects)"},
+        {R"({"template": "Plain", "name": "p", "children": 5})", R"(object "p": field "children": expects an array)"},
+        {R"({"template": "Plain", "name": "p", "colour": 1})", R"(object "p": field "colour": unknown key)"},
+        {R"({"template": "Nope"})", R"(object placing template "Nope": field "template": template "Nope" cannot be loaded)"},
+        {R"({"template": 7})", R"(object placing a template: field "template": expects a template name)"},
+        {R"({"name": 5})", R"(object "": field "name": expects a text)"},
+        {R"({"name": "p", "children": 5})", R"(object "p": field "children": expects an array)"},
+    };
+    for (const auto& [objects, message] : cases) {
+        const std::string said = loadError(objects);
+        EXPECT_NE(said.find(message), std::string::npos) << objects << ": " << said;
+        EXPECT_NE(said.find("Probe.json"), std::string::npos) << objects << ": " << said;
+    }
+}
+
+// Nesting is bounded when any content file is read: a scene object nested 50000 deep is refused
+// before the loader's recursion could overflow the stack; a FIFO is refused without waiting.
+TEST_F(ContentInput, filesTooDeepOrNotRegularAreRefusedAtOnce) {
+    const auto nested = [](int levels) {
+        std::string opening, closing;
+        for (int i = 0; i < levels; ++i) opening += R"({"name": "o", "children": [)", closing += "]}";
+        return opening + R"({"name": "o"})" + closing;
+    };
+    EXPECT_NE(loadError(nested(50000)).find("Probe.json: nested deeper than 200 levels"), std::string::npos);
+    EXPECT_EQ(loadError(nested(90)), "") << "90 levels of objects are fine";
+
+    ASSERT_EQ(::mkfifo((root / "templates" / "Fifo.json").c_str(), 0644), 0);
+    const std::string said = loadError(R"({"template": "Fifo"})");
+    EXPECT_NE(said.find("Fifo.json: cannot be read: not a regular file"), std::string::npos) << said;
+}
+
+}  // namespace
