@@ -16,11 +16,13 @@
 #include "autoplay/AutoplayBot.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -66,6 +68,21 @@ int runScenario(App& app, const fs::path& file, const std::string& screenshot) {
     }
 }
 
+// The figures of a windowed run, in milliseconds: what a drawn frame costs and how often one is shown.
+Json frameReportJson(App::FrameTimes times) {
+    auto figures = [](std::vector<double>& seconds) {
+        std::sort(seconds.begin(), seconds.end());
+        auto at = [&](double q) {
+            return seconds.empty() ? 0.0 : seconds[static_cast<std::size_t>(q * static_cast<double>(seconds.size() - 1))] * 1000;
+        };
+        return Json{{"p50", at(0.5)}, {"p99", at(0.99)}, {"max", seconds.empty() ? 0.0 : seconds.back() * 1000}};
+    };
+    double total = 0;
+    for (double s : times.whole) total += s;
+    const double fps = total > 0 ? static_cast<double>(times.whole.size()) / total : 0;
+    return Json{{"frames", times.work.size()}, {"fps", fps}, {"workMs", figures(times.work)}, {"frameMs", figures(times.whole)}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +123,9 @@ int main(int argc, char** argv) {
             return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? "" : "an http:// or https:// address";
         });
     cli.add_flag("--debug-log", debugLog, "Write the debug log (the score client's requests) to stderr");
+    bool frameReport = false;
+    cli.add_flag("--frame-report", frameReport,
+                 "In a window, run --frames frames and print the drawn frames' times as JSON (fps, p50, p99, max)");
     bool startupReport = false;
     cli.add_flag("--startup-report", startupReport, "Open the scene, run its first frame, print the start-up times as JSON");
     CLI11_PARSE(cli, argc, argv);
@@ -148,6 +168,11 @@ int main(int argc, char** argv) {
             chooseBall();
             if (autoplay) bot.act();
         };
+        if (frameReport) {
+            app.runWindowed("", 0, frames);
+            std::cout << frameReportJson(app.frameTimes).dump() << std::endl;
+            return 0;
+        }
         app.runWindowed(screenshot, frames);
         return 0;
     } catch (const std::exception& e) {

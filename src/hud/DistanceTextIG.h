@@ -2,7 +2,7 @@
 // The distance label shown when a run starts ("15230m"); it hides itself 3.5 s later.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class Text;
 

@@ -3,7 +3,7 @@
 // after an energy pickup.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 #include <string>
 

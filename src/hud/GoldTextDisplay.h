@@ -2,7 +2,7 @@
 // The floating gold label: the gold gained in this run, over the ball for 0.8 s after a pickup.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class Achievements;
 class Text;

@@ -2,7 +2,7 @@
 // The height gauge: a slider that follows the ball's height (its range is the scene's).
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class BallScript;
 class Slider;

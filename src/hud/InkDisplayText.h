@@ -2,7 +2,7 @@
 // The floating ink label: a fixed text over the ball for 0.8 s after an ink pickup.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class GameManager;
 class Text;

@@ -4,7 +4,7 @@
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 template <class T> T& ownComponent(const Component& who, const char* className) {
     T* c = who.gameObject().getComponentInChildren<T>();

@@ -3,7 +3,7 @@
 // overlay's animation; a controller that is not ready when it shows is bound again.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class Animator;
 

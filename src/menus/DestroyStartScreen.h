@@ -2,7 +2,7 @@
 // The title's start overlay: it goes at the first press.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class DestroyStartScreen final : public Component {
 public:

@@ -6,7 +6,7 @@
 // a space.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 #include <string>
 

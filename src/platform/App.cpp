@@ -126,10 +126,12 @@ void App::handleEvents(bool& quit) {
     }
 }
 
-void App::runWindowed(const std::string& screenshot, int screenshotFrames) {
+void App::runWindowed(const std::string& screenshot, int screenshotFrames, int maxFrames) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    for (int frames = 1;; ++frames) {
+    Uint64 previousStart = 0;
+    for (int frames = 1; maxFrames <= 0 || frames <= maxFrames; ++frames) {
+        const Uint64 begun = SDL_GetPerformanceCounter();
         bool quit = false;
         handleEvents(quit);
         if (quit) break;
@@ -145,6 +147,10 @@ void App::runWindowed(const std::string& screenshot, int screenshotFrames) {
             break;
         }
         renderer_->endFrame();
+        const Uint64 shown = SDL_GetPerformanceCounter();
+        frameTimes.work.push_back(static_cast<double>(shown - begun) / ticksPerSecond);
+        if (frames > 1) frameTimes.whole.push_back(static_cast<double>(now - previousStart) / ticksPerSecond);
+        previousStart = now;
     }
     suspend();
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 class PhysicsSystem;
 class AudioSystem;
@@ -53,8 +54,15 @@ public:
     std::function<void()> beforeFrame;
 
     // Runs windowed until the window closes. With a screenshot path, saves the frame drawn
-    // after `screenshotFrames` frames as PNG and returns.
-    void runWindowed(const std::string& screenshot = "", int screenshotFrames = 0);
+    // after `screenshotFrames` frames as PNG and returns. With `maxFrames` above 0, returns
+    // after that many frames.
+    void runWindowed(const std::string& screenshot = "", int screenshotFrames = 0, int maxFrames = 0);
+    // Real seconds of each windowed frame: `work` from its input to the picture handed to the
+    // display (the frame, the drawing, the present), `whole` from one frame's start to the next.
+    struct FrameTimes {
+        std::vector<double> work, whole;
+    };
+    FrameTimes frameTimes;  // filled by runWindowed
     // Draws the current state of the scene and saves it as PNG (windowed only).
     void screenshot(const std::string& path);
     // Draws the current state of the scene and returns its pixels (windowed only), for tests

@@ -118,6 +118,7 @@ void RenderSystem::drawWorldItem(const Camera& camera, Component& c) {
 }
 
 void RenderSystem::drawQuad(const Camera& camera, const QuadRenderer& q) {
+    if (q.material.color.a <= 0) return;  // a clear overlay costs a whole screen of blending for nothing
     Vec2 centre, size;
     float rotation = 0;
     Tiling tiling{{1, 1}, q.material.textureOffset};

@@ -2,7 +2,7 @@
 // A faint tint over the sky that changes colour every 100000 units of distance, from 100000 on.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Math.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 // above it, so the deep sky and its stars show through high up.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Math.h"
 
 #include <algorithm>

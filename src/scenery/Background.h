@@ -2,7 +2,7 @@
 // The run's far backdrop: its pattern scrolls with the ball's speed, 1/5500 of it.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Graphics.h"
 
 class Rigidbody2D;

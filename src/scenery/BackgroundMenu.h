@@ -2,7 +2,7 @@
 // The menu's backdrop: drifts at a steady rate, every frame, in game time.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Graphics.h"
 
 class BackgroundMenu final : public Component {

@@ -2,7 +2,7 @@
 // Removes a decoration once it is six screen widths behind the left edge of the view.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class DestroyItem final : public Component {
 public:

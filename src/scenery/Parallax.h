@@ -4,7 +4,7 @@
 // into its particle effect and goes.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Graphics.h"
 
 class Rigidbody2D;

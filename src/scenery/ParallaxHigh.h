@@ -3,7 +3,7 @@
 // running with the ball's horizontal speed. It stays for the whole run.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Graphics.h"
 
 class Rigidbody2D;

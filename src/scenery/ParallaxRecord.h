@@ -3,7 +3,7 @@
 // run began. Passing it plays a fanfare and bursts the line; with no record yet it goes at once.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Graphics.h"
 
 class AudioManager;

@@ -3,7 +3,7 @@
 // of the equipped ball stays, and it sheds particles only fast (speed / 150 a second above 800).
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class BallScript;
 class Inventory;

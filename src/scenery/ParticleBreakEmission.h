@@ -2,7 +2,7 @@
 // A burst sized by the ball's speed when it appears: speed / 2 particles a second.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class BallScript;
 class ParticleSystem;

@@ -2,7 +2,7 @@
 // A snowfall that thickens with distance: x / 3000 flakes a second (100 at 300000).
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class ParticleSystem;
 

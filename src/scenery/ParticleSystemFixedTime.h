@@ -3,7 +3,7 @@
 // the world does. Restart and Stop are for buttons and other designer wiring.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class ParticleSystem;
 

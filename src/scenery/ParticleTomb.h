@@ -3,7 +3,7 @@
 // showed.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class ParticleTomb final : public Component {
 public:

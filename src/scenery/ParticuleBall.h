@@ -2,7 +2,7 @@
 // A glow that follows the ball and grows with its speed: scale speed / 80 on every axis.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 
 class BallScript;
 

@@ -3,7 +3,7 @@
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Graphics.h"
 #include "platform/Physics.h"
 

@@ -3,7 +3,7 @@
 // looked up at every step.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Graphics.h"
 
 class StarParalax final : public Component {

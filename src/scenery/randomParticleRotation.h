@@ -2,7 +2,7 @@
 // Gives a decoration a random turn, 0..360 degrees about each chosen axis, every time it shows.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "scenery/FlatTurn.h"
 
 class randomParticleRotation final : public Component {

@@ -4,7 +4,7 @@
 // Each clickOn starts one more series of turns, so a second one doubles the rate.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "scenery/FlatTurn.h"
 
 class rotation final : public Component {
