@@ -138,7 +138,10 @@ void pushFilledBox(std::vector<Vec2>& out, const Placement& place, Vec2 half, fl
 }
 
 void pushStar(std::vector<Vec2>& out, const Placement& place, Vec2 half, float pointCount) {
-    int points = std::max(3, nearest(pointCount));
+    // Fewer than three points make no star, only a triangle: an image left with another
+    // shape's parameter (an indicator whose shape changes with the ball) gets five.
+    const int asked = nearest(pointCount);
+    const int points = asked >= 3 ? asked : 5;
     pushFan(out, place, 2 * points, [&](int i) {
         float angle = -kPi / 2 + kPi * static_cast<float>(i) / static_cast<float>(points);
         float reach = i % 2 == 0 ? 1.0f : kStarInnerRatio;

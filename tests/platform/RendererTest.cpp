@@ -92,6 +92,7 @@ TEST(Shapes, areaAndBoxOfEachShape) {
         {"full box", ShapeKind::box, {200, 100}, 1, 200 * 100},
         {"overfull box", ShapeKind::box, {200, 100}, 1.5f, 200 * 100},
         {"five-point star", ShapeKind::star, {200, 200}, 5, 5 * 100 * 100 * kStarInnerRatio * std::sin(kPi / 5)},
+        {"star with too few points", ShapeKind::star, {200, 200}, 0.25f, 5 * 100 * 100 * kStarInnerRatio * std::sin(kPi / 5)},
         {"triangle", ShapeKind::triangle, {200, 100}, 0, 200 * 100 / 2},
         {"capsule", ShapeKind::capsule, {300, 100}, 0, 200 * 100 + kPi * 50 * 50},
         {"standing capsule", ShapeKind::capsule, {100, 300}, 0, 200 * 100 + kPi * 50 * 50},
