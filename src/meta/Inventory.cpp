@@ -22,7 +22,9 @@ void Inventory::describe(Describe<Inventory>& d) {
     d.field("itemTemplate", &Inventory::itemTemplate)
         .field("ballItems", &Inventory::ballItems)
         .field("lineItems", &Inventory::lineItems)
-        .field("inventoryPanel", &Inventory::inventoryPanel);
+        .field("inventoryPanel", &Inventory::inventoryPanel)
+        .field("equipedBall", &Inventory::equipedBall)
+        .field("equipedLine", &Inventory::equipedLine);
 }
 
 // Early, so that the ball finds its equipped item in its own creation step.

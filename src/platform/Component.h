@@ -47,6 +47,10 @@ public:
 
     // The registered class name, or "" for a class the content files cannot name.
     const std::string& className() const;
+    // The registered class's description, or null (platform code: the loader, the scenario runner).
+    const ClassInfo* classInfo() const { return info_; }
+    // Awake has run: the object has been active at least once.
+    bool awoken() const { return awoken_; }
 
     template <class T> T* getComponent() const;
 

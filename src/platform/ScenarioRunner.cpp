@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -38,6 +40,10 @@ const std::vector<ScenarioRunner::Verb>& ScenarioRunner::verbs() {
         {"timeScale", &ScenarioRunner::timeScale, {}},
         {"count", &ScenarioRunner::count, {}},
         {"prefs", &ScenarioRunner::prefs, {"value"}},
+        {"active", &ScenarioRunner::active, {"value"}},
+        {"enabled", &ScenarioRunner::enabled, {"component", "value"}},
+        {"scale", &ScenarioRunner::scale, {}},
+        {"instantiate", &ScenarioRunner::instantiate, {"world", "name"}},
     };
     return table;
 }
@@ -137,6 +143,63 @@ Component& ScenarioRunner::component(const OrderedJson& step, const std::string&
 
 const ClassInfo& ScenarioRunner::classOf(const Component& c) const { return *engine_.registry.find(c.className()); }
 
+// "a.b.c": each name but the last leads into a record, a record held elsewhere or a referenced
+// component; a whole number picks an entry of a list.
+ScenarioRunner::FieldSpot ScenarioRunner::fieldSpot(Component& c, const std::string& path) const {
+    const ClassInfo& info = classOf(c);
+    void* record = info.self(c);
+    const RecordTable* table = info.table;
+    FieldSpot spot;
+    std::string walked;
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t dot = path.find('.', start);
+        if (dot == std::string::npos) dot = path.size();
+        const std::string name = path.substr(start, dot - start);
+        walked += (walked.empty() ? "" : ".") + name;
+        start = dot + 1;
+        auto noField = [&] { fail("component \"" + info.name + "\" has no field \"" + walked + "\""); };
+        if (spot.type && spot.type->kind == FieldType::Kind::list) {
+            if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) noField();
+            const std::size_t index = std::stoul(name);
+            if (index >= spot.type->size(spot.value))
+                fail("\"" + walked + "\" is past the end of a list of " + std::to_string(spot.type->size(spot.value)));
+            spot = {spot.type->at(spot.value, index), spot.type->element};
+        } else {
+            if (spot.type) {
+                using Kind = FieldType::Kind;
+                switch (spot.type->kind) {
+                case Kind::record:
+                    record = spot.value;
+                    table = &spot.type->table();
+                    break;
+                case Kind::recordPointer:
+                    record = spot.type->deref(spot.value);
+                    table = &spot.type->table();
+                    break;
+                case Kind::component: {
+                    Component* next = spot.type->getComponent(spot.value);
+                    const ClassInfo* nextInfo = next ? next->classInfo() : nullptr;
+                    record = next && nextInfo ? nextInfo->self(*next) : nullptr;
+                    table = nextInfo ? nextInfo->table : nullptr;
+                    break;
+                }
+                default:
+                    noField();
+                }
+                if (!record || !table) {
+                    const std::string before = walked.substr(0, walked.size() - name.size() - 1);
+                    fail("\"" + before + "\" of component \"" + info.name + "\" is null");
+                }
+            }
+            const FieldEntry* f = table->findField(name);
+            if (!f) noField();
+            spot = {f->address(record), f->type};
+        }
+        if (dot == path.size()) break;
+    }
+    return spot;
+}
+
 Vec2 ScenarioRunner::screenPoint(const OrderedJson& point, bool world) const {
     bool ok = point.is_array() && (point.size() == 2 || point.size() == 3);
     for (std::size_t i = 0; ok && i < point.size(); ++i) ok = point[i].is_number();
@@ -190,11 +253,10 @@ void ScenarioRunner::timeScale(const OrderedJson& step) {
 
 void ScenarioRunner::set(const OrderedJson& step) {
     Component& c = component(step, "set");
-    std::string field = text(step, "field");
-    const ClassInfo& info = classOf(c);
-    if (!info.hasField(field)) fail("component \"" + info.name + "\" has no field \"" + field + "\"");
+    const std::string field = text(step, "field");
+    const FieldSpot spot = fieldSpot(c, field);
     try {
-        info.readField(c, field, Json(need(step, "value")), context());
+        readValue(Json(need(step, "value")), spot.value, *spot.type, context(), field);
     } catch (const ContentError& e) {
         throw ScenarioError(e.what());
     }
@@ -202,10 +264,8 @@ void ScenarioRunner::set(const OrderedJson& step) {
 
 void ScenarioRunner::get(const OrderedJson& step) {
     Component& c = component(step, "get");
-    std::string field = text(step, "field");
-    const ClassInfo& info = classOf(c);
-    if (!info.hasField(field)) fail("component \"" + info.name + "\" has no field \"" + field + "\"");
-    print(step, info.writeField(c, field));
+    const FieldSpot spot = fieldSpot(c, text(step, "field"));
+    print(step, writeValue(spot.value, *spot.type));
 }
 
 void ScenarioRunner::call(const OrderedJson& step) {
@@ -213,14 +273,20 @@ void ScenarioRunner::call(const OrderedJson& step) {
     std::string method = text(step, "method");
     const ClassInfo& info = classOf(c);
     if (!info.hasMethod(method)) fail("component \"" + info.name + "\" has no operation \"" + method + "\"");
+    // Its operations may rely on what its creation sets up, as the game's own callers do.
+    if (!c.awoken())
+        fail("component \"" + info.name + "\" on \"" + c.gameObject().path() + "\" has not been created yet: its object was never active");
     Json args = step.contains("args") ? Json(step["args"]) : Json::array();
+    Json result;
     try {
-        info.call(c, method, args, context());
+        result = info.call(c, method, args, context());
     } catch (const ContentError& e) {
         // Argument errors already name the step; anything raised deeper gets it added.
         std::string what = e.what();
         throw ScenarioError(what.rfind(label_, 0) == 0 ? what : label_ + ": " + what);
     }
+    // An operation that returns nothing prints nothing.
+    if (!result.is_null()) print(step, result);
 }
 
 // ---------------------------------------------------------------- input
@@ -283,4 +349,52 @@ void ScenarioRunner::prefs(const OrderedJson& step) {
     Prefs& store = *engine_.prefs;
     if (step.contains("value")) return store.setString(key, text(step, "value"));
     print(step, store.has(key) ? Json(store.getString(key, "")) : Json());
+}
+
+void ScenarioRunner::active(const OrderedJson& step) {
+    GameObject& o = object(step, "active");
+    if (!step.contains("value")) return print(step, o.activeInHierarchy());
+    const auto& v = step["value"];
+    if (!v.is_boolean()) fail("\"value\" expects true or false");
+    o.setActive(v.get<bool>());
+}
+
+void ScenarioRunner::enabled(const OrderedJson& step) {
+    Component& c = component(step, "enabled");
+    if (!step.contains("value")) return print(step, c.enabled());
+    const auto& v = step["value"];
+    if (!v.is_boolean()) fail("\"value\" expects true or false");
+    c.setEnabled(v.get<bool>());
+}
+
+void ScenarioRunner::scale(const OrderedJson& step) {
+    print(step, FieldCodec<Vec3>::write(object(step, "scale").transform().localScale));
+}
+
+void ScenarioRunner::instantiate(const OrderedJson& step) {
+    const std::string name = text(step, "instantiate");
+    if (!std::filesystem::exists(engine_.contentRoot() / "templates" / (name + ".json")))
+        fail("no template \"" + name + "\"");
+    const Template* t = nullptr;
+    try {
+        t = &engine_.templateNamed(name);
+    } catch (const ContentError& e) {
+        throw ScenarioError(label_ + ": " + e.what());
+    }
+    std::optional<Vec2> at;
+    if (step.contains("world")) {
+        const auto& p = step["world"];
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) fail("\"world\" expects [x, y]");
+        at = Vec2{p[0].get<float>(), p[1].get<float>()};
+    }
+    const std::string newName = step.contains("name") ? text(step, "name") : "";
+    try {
+        // Placed and named before its creation steps run, as a spawner places a clone.
+        GameObject& o = engine_.instantiateAsPlaced(*t, false);
+        if (at) o.transform().setPosition(*at);
+        if (!newName.empty()) o.name = newName;
+        o.setActive(true);
+    } catch (const ContentError& e) {
+        throw ScenarioError(label_ + ": " + e.what());
+    }
 }

@@ -49,6 +49,12 @@ private:
     GameObject& object(const OrderedJson& step, const std::string& key) const;
     Component& component(const OrderedJson& step, const std::string& verb) const;
     const ClassInfo& classOf(const Component& c) const;
+    // A field named by a dotted path from a component: its address and type.
+    struct FieldSpot {
+        void* value = nullptr;
+        const FieldType* type = nullptr;
+    };
+    FieldSpot fieldSpot(Component& c, const std::string& path) const;
     Vec2 screenPoint(const OrderedJson& point, bool world) const;
     LoadContext context() const;
 
@@ -64,6 +70,10 @@ private:
     void timeScale(const OrderedJson& step);
     void count(const OrderedJson& step);
     void prefs(const OrderedJson& step);
+    void active(const OrderedJson& step);
+    void enabled(const OrderedJson& step);
+    void scale(const OrderedJson& step);
+    void instantiate(const OrderedJson& step);
 
     Engine& engine_;
     std::ostream& out_;

@@ -46,6 +46,7 @@ void reportMissingPower(const std::string& name) {
 
 void BallScript::describe(Describe<BallScript>& d) {
     d.field("speed", &BallScript::speed)
+        .field("equipedBall", &BallScript::equipedBall)
         .field("isInvisible", &BallScript::isInvisible)
         .field("isOut", &BallScript::isOut)
         .field("invincibleObject", &BallScript::invincibleObject)

@@ -3,7 +3,9 @@
 void EnergyTank::describe(Describe<EnergyTank>& d) {
     d.field("maxValue", &EnergyTank::maxValue)
         .method("IncreaseEnergy", &EnergyTank::IncreaseEnergy)
-        .method("DecreaseEnergy", &EnergyTank::DecreaseEnergy);
+        .method("DecreaseEnergy", &EnergyTank::DecreaseEnergy)
+        .method("IsEmpty", &EnergyTank::IsEmpty)
+        .method("IsFull", &EnergyTank::IsFull);
 }
 
 // Every run starts with an empty gauge.

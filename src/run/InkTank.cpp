@@ -4,7 +4,10 @@
 #include "run/GameManager.h"
 
 void InkTank::describe(Describe<InkTank>& d) {
-    d.method("IncreaseInk", &InkTank::IncreaseInk).method("DecreaseInk", &InkTank::DecreaseInk);
+    d.method("IncreaseInk", &InkTank::IncreaseInk)
+        .method("DecreaseInk", &InkTank::DecreaseInk)
+        .method("IsEmpty", &InkTank::IsEmpty)
+        .method("IsFull", &InkTank::IsFull);
 }
 
 void InkTank::Awake() {

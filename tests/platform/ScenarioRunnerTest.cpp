@@ -34,6 +34,8 @@ public:
     bool play = false;
     GameObject* target = nullptr;
     Stats stats;
+    std::vector<Stats> history;
+    Probe* partner = nullptr;
     int score = 0;
     int updates = 0;
     int heldFrames = 0;
@@ -45,13 +47,21 @@ public:
             .field("play", &Probe::play)
             .field("target", &Probe::target)
             .field("stats", &Probe::stats)
+            .field("history", &Probe::history)
+            .field("partner", &Probe::partner)
             .field("score", &Probe::score)
             .field("updates", &Probe::updates)
             .field("heldFrames", &Probe::heldFrames)
             .field("events", &Probe::events)
-            .method("Add", &Probe::Add);
+            .method("Add", &Probe::Add)
+            .method("AddAndTell", &Probe::AddAndTell)
+            .method("IsPlaying", &Probe::IsPlaying)
+            .method("Label", &Probe::Label);
     }
     void Add(int n) { score += n; }
+    int AddAndTell(int n) { return score += n; }
+    bool IsPlaying() const { return play; }
+    std::string Label() const { return label; }
 
     void Update() override {
         ++updates;
@@ -172,6 +182,81 @@ TEST_F(ScenarioRunnerTest, writingStepsPrintNothingAndChangeWhatIsRead) {
     EXPECT_EQ(engine.time.timeScale, 0.5f);
 }
 
+TEST_F(ScenarioRunnerTest, callsPrintWhatTheOperationReturnsAndObjectStateIsRead) {
+    Lines lines = run(afterLoad(R"(
+        {"call": "Ball", "component": "Probe", "method": "Add", "args": [2]},
+        {"call": "Ball", "component": "Probe", "method": "AddAndTell", "args": [3]},
+        {"call": "Ball", "component": "Probe", "method": "IsPlaying"},
+        {"call": "Canvas/Button", "component": "Probe", "method": "Label"},
+        {"active": "Canvas/Hidden"},
+        {"active": "Canvas/Hidden", "value": true},
+        {"active": "Canvas/Hidden"},
+        {"active": "Canvas", "value": false},
+        {"active": "Canvas/Button"},
+        {"enabled": "Ball", "component": "Probe"},
+        {"enabled": "Ball", "component": "Probe", "value": false},
+        {"enabled": "Ball", "component": "Probe"},
+        {"scale": "Ball"})"));
+    EXPECT_EQ(lines, (Lines{
+                         R"({"call":"Ball","component":"Probe","method":"AddAndTell","args":[3],"value":5})",
+                         R"({"call":"Ball","component":"Probe","method":"IsPlaying","value":false})",
+                         R"({"call":"Canvas/Button","component":"Probe","method":"Label","value":"button"})",
+                         R"({"active":"Canvas/Hidden","value":false})",
+                         R"({"active":"Canvas/Hidden","value":true})",
+                         R"({"active":"Canvas/Button","value":false})",
+                         R"({"enabled":"Ball","component":"Probe","value":true})",
+                         R"({"enabled":"Ball","component":"Probe","value":false})",
+                         R"({"scale":"Ball","value":[1.0,1.0,1.0]})",
+                     }));
+    EXPECT_FALSE(engine.find("Canvas/Button")->activeInHierarchy()) << "the parent was deactivated";
+    const int updates = ball().updates;
+    run(R"({"steps": [{"frames": 2}]})");
+    EXPECT_EQ(ball().updates, updates) << "a disabled component gets no Update";
+}
+
+TEST_F(ScenarioRunnerTest, dottedFieldsReachIntoRecordsListsAndReferencedComponents) {
+    Lines lines = run(afterLoad(R"(
+        {"set": "Ball", "component": "Probe", "field": "stats.lives", "value": 9},
+        {"set": "Ball", "component": "Probe", "field": "history", "value": [{"lives": 1}, {"lives": 2}]},
+        {"set": "Ball", "component": "Probe", "field": "history.1.title", "value": "second"},
+        {"set": "Ball", "component": "Probe", "field": "partner", "value": "Canvas/Button"},
+        {"set": "Ball", "component": "Probe", "field": "partner.speed", "value": 7},
+        {"get": "Ball", "component": "Probe", "field": "stats"},
+        {"get": "Ball", "component": "Probe", "field": "history.1"},
+        {"get": "Ball", "component": "Probe", "field": "partner.speed"},
+        {"get": "Ball", "component": "Probe", "field": "target"})"));
+    EXPECT_EQ(lines, (Lines{
+                         R"({"get":"Ball","component":"Probe","field":"stats","value":{"lives":9,"title":"rookie"}})",
+                         R"({"get":"Ball","component":"Probe","field":"history.1","value":{"lives":2,"title":"second"}})",
+                         R"({"get":"Ball","component":"Probe","field":"partner.speed","value":7.0})",
+                         R"({"get":"Ball","component":"Probe","field":"target","value":"Canvas/Button"})",
+                     }));
+    EXPECT_EQ(engine.find("Canvas/Button")->getComponent<Probe>()->speed, 7.0f);
+    EXPECT_EQ(ball().stats.title, "rookie") << "setting one field of a record keeps the others";
+}
+
+TEST_F(ScenarioRunnerTest, instantiatePlacesANamedActiveCloneAtTheRoot) {
+    Lines lines = run(afterLoad(R"(
+        {"instantiate": "ScenarioPiece", "world": [40, 50], "name": "Copy"},
+        {"instantiate": "ScenarioPiece"},
+        {"position": "Copy"},
+        {"active": "Copy"},
+        {"active": "Copy/Part"},
+        {"get": "Copy", "component": "Probe", "field": "label"},
+        {"frames": 1},
+        {"get": "Copy", "component": "Probe", "field": "updates"},
+        {"position": "Piece"})"));
+    EXPECT_EQ(lines, (Lines{
+                         R"({"position":"Copy","value":[40.0,50.0,0.0]})",
+                         R"({"active":"Copy","value":true})",
+                         R"({"active":"Copy/Part","value":false})",
+                         R"({"get":"Copy","component":"Probe","field":"label","value":"piece"})",
+                         R"({"get":"Copy","component":"Probe","field":"updates","value":1})",
+                         R"({"position":"Piece","value":[3.0,4.0,0.0]})",
+                     }));
+    EXPECT_EQ(engine.find("Copy")->parent(), nullptr);
+}
+
 TEST_F(ScenarioRunnerTest, loadLeavesTheSceneActiveAfterOneFrameAndFramesAdvance) {
     run(R"({"frameTime": 0.02, "steps": [{"load": "ScenarioPlay"}]})");
     EXPECT_EQ(engine.activeSceneName(), "ScenarioPlay");
@@ -265,6 +350,17 @@ TEST_F(ScenarioRunnerTest, errorsNameTheFailingStep) {
         {R"({"pointer":"down"})", R"(needs "world" or "screen")"},
         {R"({"key":"Enter","down":true})", R"(the only key is "Space")"},
         {R"({"prefs":"gameData"})", "no preferences store"},
+        {R"({"get":"Ball","component":"Probe","field":"stats.nope"})", R"(component "Probe" has no field "stats.nope")"},
+        {R"({"get":"Ball","component":"Probe","field":"speed.x"})", R"(component "Probe" has no field "speed.x")"},
+        {R"({"get":"Ball","component":"Probe","field":"partner.speed"})", R"("partner" of component "Probe" is null)"},
+        {R"({"get":"Ball","component":"Probe","field":"history.0"})", R"("history.0" is past the end of a list of 0)"},
+        {R"({"set":"Ball","component":"Probe","field":"stats.lives","value":"many"})", R"(field "stats.lives": expects a whole number)"},
+        {R"({"active":"Ball","value":1})", R"("value" expects true or false)"},
+        {R"({"call":"Canvas/Hidden/Sleeper","component":"Probe","method":"Add","args":[1]})",
+         R"(component "Probe" on "Canvas/Hidden/Sleeper" has not been created yet: its object was never active)"},
+        {R"({"enabled":"Ball","component":"Nope"})", R"(no component "Nope" on "Ball")"},
+        {R"({"instantiate":"Nothing"})", R"(no template "Nothing")"},
+        {R"({"instantiate":"ScenarioPiece","world":[1]})", R"("world" expects [x, y])"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorOf(afterLoad(c.step)), "step 2 " + c.step + ": " + c.what);
