@@ -20,14 +20,6 @@ constexpr float kPopupRise = 430;        // canvas units the popup rises from it
 constexpr float kPopupSeconds = 4;       // real seconds it stays up
 const char* const kRunScene = "SampleScene";
 
-// The objects the achievements cannot do without, checked where they are looked up.
-template <class C> C& required(const Engine& engine, const std::string& tag) {
-    GameObject* owner = engine.findWithTag(tag);
-    C* c = owner ? owner->getComponent<C>() : nullptr;
-    if (!c) throw std::runtime_error("Achievements: no object tagged \"" + tag + "\" with its component");
-    return *c;
-}
-
 Text& childText(const GameObject& popup, const char* name) {
     GameObject* child = popup.child(name);
     Text* text = child ? child->getComponent<Text>() : nullptr;
@@ -95,16 +87,9 @@ void Achievements::describe(Describe<Achievements>& d) {
 
 // Early, so that the saved flags are in place before anything reads the list.
 void Achievements::Awake() {
-    if (engine().countWithTag("Achievements") == 2) {
-        engine().destroy(gameObject());
-        return;
-    }
-    engine().keepAlive(gameObject());
-    GameObject* keeper = engine().findWithTag("GameManager");
-    if (!keeper || !keeper->getComponent<GameManager>() || !keeper->getComponent<DataController>())
-        throw std::runtime_error("Achievements: no object tagged \"GameManager\" with GameManager and DataController");
-    gameManager = keeper->getComponent<GameManager>();
-    keeper->getComponent<DataController>()->LoadAchievementData();
+    if (!engine().keepFirstOfTag(gameObject())) return;
+    gameManager = &engine().require<GameManager>("GameManager");
+    engine().require<DataController>("GameManager").LoadAchievementData();
 }
 
 void Achievements::Update() {
@@ -114,7 +99,7 @@ void Achievements::Update() {
         startGold = data.gold;
         return;
     }
-    BallScript& ball = required<BallScript>(engine(), "Player");
+    BallScript& ball = engine().require<BallScript>("Player");
     gainedGold = data.gold - startGold;
     if (!ball.play) return;
     for (Achievement& a : achievements) {
@@ -137,8 +122,8 @@ RunReading Achievements::read(const GameObject& player) const {
     run.gold = data.gold;
     run.deaths = data.deaths;
     run.goldenTouched = goldenTouched;
-    run.inkEmpty = required<InkTank>(engine(), "InkTank").IsEmpty();
-    run.energyFull = required<EnergyTank>(engine(), "EnergyTank").IsFull();
+    run.inkEmpty = engine().require<InkTank>("InkTank").IsEmpty();
+    run.energyFull = engine().require<EnergyTank>("EnergyTank").IsFull();
     return run;
 }
 
@@ -153,8 +138,7 @@ void Achievements::award(Achievement& a) {
 }
 
 void Achievements::findPopup() {
-    achInG = engine().findWithTag("AchievementInGame");
-    if (!achInG) throw std::runtime_error("Achievements: the run scene has no object tagged \"AchievementInGame\"");
+    achInG = &engine().requireObject("AchievementInGame");
     goldAch = &childText(*achInG, "GoldText");
     textAch = &childText(*achInG, "Text");
 }
