@@ -14,14 +14,31 @@
 #include "hazards/Projectile.h"
 #include "hazards/WayPoint.h"
 #include "hud/WarningScreen.h"
+#include "menus/ChangeLanguage.h"
+#include "menus/ChangeLanguageTaptoPlay.h"
+#include "menus/ChangeName.h"
+#include "menus/ChangeTextLangageTMP.h"
+#include "menus/DestroyStartScreen.h"
+#include "menus/GotoWeb.h"
+#include "menus/LetterApparition.h"
+#include "menus/NameText.h"
+#include "menus/PlaceHolder.h"
+#include "menus/PlayerName.h"
+#include "menus/Volume.h"
 #include "meta/Achievements.h"
+#include "meta/AchievementsPanel.h"
 #include "meta/Api.h"
 #include "meta/GameOver.h"
 #include "meta/GameOverMusic.h"
+#include "meta/GoldUI.h"
 #include "meta/Inventory.h"
+#include "meta/InventoryPanel.h"
+#include "meta/ParticleMenuAchievements.h"
+#include "meta/RecordsPanel.h"
+#include "meta/Score.h"
+#include "meta/ScoreGold.h"
+#include "meta/ScoreTexts.h"
 #include "meta/WorldRecordPanel.h"
-#include "menus/DestroyStartScreen.h"
-#include "menus/LetterApparition.h"
 #include "pickups/Accelerateur.h"
 #include "pickups/Aimant.h"
 #include "pickups/Boost.h"
@@ -170,4 +187,22 @@ void registerGameClasses(Registry& r) {
     r.add<DestroyItem>("DestroyItem");
     r.add<rotation>("rotation");
     r.add<randomParticleRotation>("randomParticleRotation");
+    r.add<InventoryPanel>("InventoryPanel");
+    r.add<AchievementsPanel>("AchievementsPanel");
+    r.add<ParticleMenuAchievements>("ParticleMenuAchievements");
+    r.add<Score>("Score");
+    r.add<ScoreGold>("ScoreGold");
+    r.add<GoldUI>("GoldUI");
+    r.add<RecordsPanel>("RecordsPanel");
+    registerScoreTexts(r);
+    // settings
+    r.add<ChangeLanguage>("ChangeLanguage");
+    r.add<ChangeLanguageTaptoPlay>("ChangeLanguageTaptoPlay");
+    r.add<ChangeTextLangageTMP>("ChangeTextLangageTMP");
+    r.add<ChangeName>("ChangeName");
+    r.add<PlayerName>("PlayerName");
+    r.add<PlaceHolder>("PlaceHolder");
+    r.add<NameText>("NameText");
+    r.add<Volume>("Volume");
+    r.add<GotoWeb>("GotoWeb");
 }

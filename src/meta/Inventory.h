@@ -21,8 +21,18 @@ struct Item {
     int price = 0;
     GameObject* itemInstance = nullptr;  // the shop entry showing this item; not saved
 
-    void SetState(ItemState s) { state = s; }
+    // Binds the item to its shop entry and draws it; picture is the colour of its image.
+    void Create(GameObject& entry, Color picture);
+    // Stores the state and redraws the entry, if there is one, in the player's language.
+    void SetState(ItemState s);
     ItemState GetState() const { return state; }
+    // The entry's button, after the inventory's own handler: buys with enough gold, or equips
+    // an owned item.
+    void OnItemClick();
+    // A ball's entry shows its name and, once equipped, its description instead of its picture.
+    bool isBallEntry() const { return sprite == "3"; }
+    // The label of the buy button: the thousands of the price followed by " 000 S".
+    static std::string priceLabel(int price);
 };
 
 // Fields shared by both kinds of item, for their descriptions.
@@ -66,7 +76,19 @@ public:
     // Makes the Selected items the equipped ones; the last Selected of each list wins.
     void Load();
 
+    // Builds one shop entry per item under the panel: the balls, then the lines.
+    void PopulateItems(GameObject& panel);
+    // An entry's button, before the item's own handler: an owned item takes the place of the
+    // equipped one of its kind.
+    void OnItemClick(BallItem& item);
+    void OnItemClick(LineItem& item);
+    // The shop is gone: no item has an entry any more.
+    void ForgetEntries();
+
     // The ball the player equipped; null when no inventory lives (a test world, the menus
     // before the first one) or nothing is equipped.
     static BallItem* equippedBall(const Engine& engine);
+
+private:
+    template <class I> void CreateItem(I& item, Color picture);
 };

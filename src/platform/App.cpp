@@ -52,6 +52,10 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
         const Vec2 size = renderer_->outputSize();
         engine_->screen = {static_cast<int>(size.x), static_cast<int>(size.y)};
         startup.mark("windowOpen");
+        engine_->hooks.openUrl = [](const std::string& address) {
+            if (SDL_OpenURL(address.c_str()) != 0) std::fprintf(stderr, "inkroll: cannot open %s\n", address.c_str());
+        };
+        SDL_StopTextInput();  // typed text only while a text field is edited
     }
     engine_->hooks.afterFrame = [this](float realSeconds) { audio_->advance(realSeconds); };
 }
@@ -93,6 +97,11 @@ void App::handleEvents(bool& quit) {
     };
     auto touchPoint = [&](const SDL_TouchFingerEvent& e) { return Vec2{e.x * out.x, (1 - e.y) * out.y}; };
 
+    // A phone shows its keyboard while a text field is edited.
+    if (in.wantsText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (in.wantsText) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -116,8 +125,13 @@ void App::handleEvents(bool& quit) {
             in.release(fingerIndex(e.tfinger.fingerId), touchPoint(e.tfinger));
             fingers.erase(e.tfinger.fingerId);
             break;
+        case SDL_TEXTINPUT: in.type(e.text.text); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            if (e.type == SDL_KEYDOWN && in.wantsText) {
+                if (e.key.keysym.sym == SDLK_BACKSPACE) in.erase();
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) in.enter();
+            }
             if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat) in.key(e.type == SDL_KEYDOWN);
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) quit = true;
             break;

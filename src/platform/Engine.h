@@ -112,6 +112,7 @@ public:
         std::function<void()> beforePhysicsStep;  // moved transforms to bodies
         std::function<void(float)> physicsStep;   // step, then deliver contacts
         std::function<void(float)> afterFrame;    // audio bookkeeping, drawing
+        std::function<void(const std::string&)> openUrl;  // the system's browser; absent headless
     };
     Hooks hooks;
 

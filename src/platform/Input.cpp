@@ -56,6 +56,9 @@ void Input::key(bool spaceIsDown) {
 void Input::endFrame() {
     down_ = up_ = false;
     spaceDown_ = spaceUp_ = false;
+    typed_.clear();
+    erases_ = 0;
+    enter_ = false;
     for (int f : releasedFingers_)
         touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                       [f](const Touch& t) { return t.fingerId == f; }),

@@ -5,6 +5,7 @@
 
 #include "platform/Math.h"
 
+#include <string>
 #include <vector>
 
 enum class TouchPhase { began, moved, stationary, ended };
@@ -27,6 +28,13 @@ public:
     bool spaceDown() const { return spaceDown_; }
     bool spaceHeld() const { return spaceHeld_; }
     bool spaceUp() const { return spaceUp_; }
+    // Text typed in this frame (UTF-8), the erase key presses and whether Enter was pressed;
+    // the window sends text only while a text field asks for it (wantsText).
+    const std::string& typedText() const { return typed_; }
+    int erases() const { return erases_; }
+    bool enterPressed() const { return enter_; }
+    // Set by the game while a text field is being edited: a phone shows its keyboard then.
+    bool wantsText = false;
 
     // --- fed by the platform, between frames ---
     void press(int finger, Vec2 screen);
@@ -34,6 +42,9 @@ public:
     void release(int finger, Vec2 screen);
     void releaseAt(int finger);
     void key(bool spaceIsDown);
+    void type(const std::string& utf8) { typed_ += utf8; }
+    void erase() { ++erases_; }
+    void enter() { enter_ = true; }
 
     // Called by the engine after a frame: pressed and released edges are seen once.
     void endFrame();
@@ -46,4 +57,7 @@ private:
     std::vector<Touch> touches_;
     std::vector<int> releasedFingers_;
     bool spaceDown_ = false, spaceHeld_ = false, spaceUp_ = false;
+    std::string typed_;
+    int erases_ = 0;
+    bool enter_ = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/Camera.h"
 #include "platform/EventSystem.h"
 #include "platform/Graphics.h"
+#include "platform/Layout.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
 #include "platform/Ui.h"
@@ -28,6 +29,8 @@ void registerPlatformClasses(Registry& r) {
     r.add<Slider>("Slider");
     r.add<InputField>("InputField");
     r.add<ShineEffect>("ShineEffect");
+    r.add<GridLayout>("GridLayout");
+    r.add<ScrollRect>("ScrollRect");
     r.add<Animator>("Animator");
     r.add<AudioSource>("AudioSource");
     r.add<EventSystem>("EventSystem");

@@ -64,6 +64,18 @@ void runCalls(const Component& owner, const std::vector<UiCall>& calls, const ch
     }
 }
 
+// Counts characters, not bytes: a UTF-8 continuation byte does not start one.
+void cutToCharacters(std::string& text, int limit) {
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (++count > limit) {
+            text.resize(i);
+            return;
+        }
+    }
+}
+
 bool catchesHits(const GameObject& o) {
     if (!o.getComponent<UiRect>()) return false;
     const Image* image = o.getComponent<Image>();
@@ -179,7 +191,11 @@ void Button::describe(Describe<Button>& d) {
 void Button::Start() { checkCalls(*this, onClick, "onClick"); }
 
 void Button::click() {
-    if (interactable) runCalls(*this, onClick, "onClick", nullptr);
+    if (!interactable) return;
+    runCalls(*this, onClick, "onClick", nullptr);
+    // A copy: a listener may destroy the entry this button is on, or add listeners.
+    const auto listeners = listeners_;
+    for (const auto& listener : listeners) listener();
 }
 
 void Slider::describe(Describe<Slider>& d) {
@@ -213,16 +229,33 @@ void InputField::describe(Describe<InputField>& d) {
 
 void InputField::Start() { checkCalls(*this, onEndEdit, "onEndEdit"); }
 
-void InputField::submit() {
-    // Counts characters, not bytes: a UTF-8 continuation byte does not start one.
-    int count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (++count > characterLimit) {
-            text.resize(i);
-            break;
-        }
+void InputField::focus() {
+    focused = true;
+    engine().input.wantsText = true;
+}
+
+void InputField::OnDisable() {
+    if (focused) engine().input.wantsText = false;
+    focused = false;
+}
+
+void InputField::Update() {
+    if (!focused) return;
+    const Input& in = engine().input;
+    for (int i = 0; i < in.erases() && !text.empty(); ++i) {
+        // Erases a whole UTF-8 character: continuation bytes go with their lead byte.
+        std::size_t end = text.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        text.resize(end);
     }
+    text += in.typedText();
+    cutToCharacters(text, characterLimit);
+    if (in.enterPressed()) submit();
+}
+
+void InputField::submit() {
+    if (focused) engine().input.wantsText = false;
+    cutToCharacters(text, characterLimit);
     focused = false;
     Json args = Json::array({text});
     runCalls(*this, onEndEdit, "onEndEdit", &args);

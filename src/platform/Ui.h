@@ -11,6 +11,7 @@
 #include "platform/Describe.h"
 #include "platform/Math.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,8 +103,13 @@ public:
 
     static void describe(Describe<Button>& d);
     void Start() override;  // checks that every call names a real operation
-    // Runs the calls in order, as a click does.
+    // Runs the calls in order, then the listeners added in code, as a click does.
     void click();
+    // Code that a click runs after the designer's calls; it lives as long as the button.
+    void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+
+private:
+    std::vector<std::function<void()>> listeners_;
 };
 
 // A tall slider (higher than wide) runs from bottom to top, a wide one from left to right.
@@ -130,6 +136,11 @@ public:
 
     static void describe(Describe<InputField>& d);
     void Start() override;  // checks the calls, as a button does
+    // While focused: takes the typed text and erases; Enter ends the editing.
+    void Update() override;
+    void OnDisable() override;
+    // Starts editing (a press on the field); the window then sends typed text.
+    void focus();
     // Ends editing: cuts the text to characterLimit characters and runs the calls.
     void submit();
 };

@@ -1,0 +1,21 @@
+#pragma once
+// The volume slider of the settings: the whole game's volume, kept until the program ends.
+
+#include "platform/Component.h"
+#include "platform/Describe.h"
+
+class Slider;
+
+class Volume final : public Component {
+public:
+    Slider* slider = nullptr;  // set by the designer
+
+    static void describe(Describe<Volume>& d);
+    // Starts the slider at the volume the game has now, so coming back to the menu keeps it.
+    void Start() override;
+    // Wired to the slider's value changes.
+    void ChangeVol();
+
+private:
+    void changed(float) { ChangeVol(); }  // the slider hands over its value; ChangeVol reads it itself
+};
