@@ -47,6 +47,9 @@ void GridLayout::Update() {
 void ScrollRect::describe(Describe<ScrollRect>& d) {
     d.field("content", &ScrollRect::content)
         .field("deceleration", &ScrollRect::deceleration)
+        .field("fillCanvas", &ScrollRect::fillCanvas)
+        .field("marginTop", &ScrollRect::marginTop)
+        .field("marginBottom", &ScrollRect::marginBottom)
         .method("setScroll", &ScrollRect::setScroll);
 }
 
@@ -63,9 +66,16 @@ float ScrollRect::maxScroll() const {
 void ScrollRect::setScroll(float units) { scroll_ = std::clamp(units, 0.0f, maxScroll()); }
 
 void ScrollRect::Update() {
-    const UiRect& window = *getComponent<UiRect>();
+    UiRect& window = *getComponent<UiRect>();
     const Canvas* canvas = window.canvas();
     if (!canvas) return;
+    if (fillCanvas) {
+        const Vec2 whole = canvas->rect().size();
+        window.anchor = {0.5f, 0};
+        window.pivot = {0.5f, 0};
+        window.offset = {0, marginBottom};
+        window.size = {whole.x, std::max(0.0f, whole.y - marginTop - marginBottom)};
+    }
     const Input& in = engine().input;
     const float dt = engine().time.unscaledDeltaTime;
     const Vec2 pointer = canvas->screenToCanvas(in.pointerPosition());

@@ -30,6 +30,10 @@ class ScrollRect final : public Component {
 public:
     GameObject* content = nullptr;  // its UiRect is pinned to the top of this object's
     float deceleration = 0.135f;    // share of the glide speed kept after one second
+    // With fillCanvas the window spans its canvas's whole width and its height but the two
+    // margins (canvas units), whatever the screen's shape; otherwise its UiRect stays as set.
+    bool fillCanvas = false;
+    float marginTop = 0, marginBottom = 0;
 
     static void describe(Describe<ScrollRect>& d);
     void Start() override;
