@@ -9,13 +9,18 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 const std::string kSilent = "inkroll: no sound device found; the game runs without sound\n";
 
 // Runs the program with the given arguments and returns what it wrote on stderr.
 std::string stderrOf(const std::string& environment, const std::string& arguments, int& status) {
-    const auto folder = std::filesystem::temp_directory_path() / "inkroll-quiet-start";
+    // Its own folder per test and process: tests run side by side.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("inkroll-quiet-start-" + std::to_string(::getpid()) + "-" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string command = environment + " " + INKROLL_BINARY + " --data-dir " + (folder / "data").string() + " " +
@@ -37,7 +42,8 @@ TEST(QuietStart, aHeadlessStartPrintsNothing) {
 
 TEST(QuietStart, aWindowedStartSaysOnceWhenItRunsSilent) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY; run the tests under xvfb-run -a";
-    const auto shot = (std::filesystem::temp_directory_path() / "inkroll-quiet-start.png").string();
+    const auto shot =
+        (std::filesystem::temp_directory_path() / ("inkroll-quiet-start-" + std::to_string(::getpid()) + ".png")).string();
     struct Case { const char* driver; bool mayHaveDevice; bool mayBeSilent; } cases[] = {
         {"dummy", true, false},         // a device that plays nowhere: nothing to say
         {"no-such-driver", false, true},  // no device: the one line
