@@ -88,7 +88,7 @@ Json frameReportJson(App::FrameTimes times) {
 int main(int argc, char** argv) {
     CLI::App cli{"Inkroll: draw lines, roll the ball as far as it goes."};
     bool headless = false;
-    std::string scenario, screenshot, scene = "SampleScene", content, dataDir;
+    std::string scenario, screenshot, scene, content, dataDir;
     int frames = 1;
     std::optional<unsigned> seed;
     std::pair<int, int> size{1280, 720};
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     cli.add_option("--scenario", scenario, "Run a JSON scenario; with --screenshot, save the last frame")->check(CLI::ExistingFile);
     cli.add_option("--data-dir", dataDir, "Folder of the saved progress");
     cli.add_option("--content", content, "Folder of the game's content files");
-    cli.add_option("--scene", scene, "Scene to open")->capture_default_str();
+    cli.add_option("--scene", scene, "Scene to open; default the menu, or the run with --autoplay or --ball");
     cli.add_option("--screenshot", screenshot, "Save the window as PNG after --frames frames, then quit");
     cli.add_option("--frames", frames, "Frames before the screenshot, or frames to run headless")
         ->capture_default_str()
@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     bool startupReport = false;
     cli.add_flag("--startup-report", startupReport, "Open the scene, run its first frame, print the start-up times as JSON");
     CLI11_PARSE(cli, argc, argv);
+    if (scene.empty()) scene = autoplay || !ball.empty() ? "SampleScene" : "Menu";
 
     AppOptions options;
     options.headless = headless;

@@ -10,7 +10,9 @@
 #include <string>
 
 void AchievementsPanel::describe(Describe<AchievementsPanel>& d) {
-    d.field("achTemplate", &AchievementsPanel::achTemplate).field("achPanel", &AchievementsPanel::achPanel);
+    d.field("achTemplate", &AchievementsPanel::achTemplate)
+        .field("achPanel", &AchievementsPanel::achPanel)
+        .field("emptyNote", &AchievementsPanel::emptyNote);
 }
 
 namespace {
@@ -27,8 +29,10 @@ Text& rowText(GameObject& row, const char* name) {
 void AchievementsPanel::Start() {
     if (!achTemplate || !achPanel) throw std::runtime_error("AchievementsPanel on \"" + gameObject().path() + "\": needs achTemplate and achPanel");
     const int language = engine().require<GameManager>("GameManager").gameData.language;
+    bool any = false;
     for (const Achievement& a : engine().require<Achievements>("Achievements").achievements) {
         if (!a.succeeded) continue;
+        any = true;
         GameObject& row = engine().instantiate(*achTemplate, {}, 0, achPanel);
         rowText(row, "GoldText").text = "+" + std::to_string(a.goldGained);
         if (language == 0) {
@@ -40,4 +44,5 @@ void AchievementsPanel::Start() {
         }
         rowText(row, "Date").text = a.datetime;
     }
+    if (emptyNote) emptyNote->setActive(!any);
 }

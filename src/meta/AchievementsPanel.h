@@ -10,6 +10,7 @@ class AchievementsPanel final : public Component {
 public:
     const Template* achTemplate = nullptr;  // one row: "AchName", "Description", "Date", "GoldText"
     GameObject* achPanel = nullptr;         // the container of the rows
+    GameObject* emptyNote = nullptr;        // optional: shown while no achievement is completed
 
     static void describe(Describe<AchievementsPanel>& d);
     // After every creation step of the scene, so the kept achievements are there.

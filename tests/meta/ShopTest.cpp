@@ -1,0 +1,169 @@
+// The shop: an entry per item, the price label, buying at exactly the price, equipping, the
+// equipped entry in each language, and the inventory kept across scene loads.
+
+#include "../run/RunFixture.h"
+#include "meta/Inventory.h"
+#include "platform/Engine.h"
+#include "platform/Layout.h"
+#include "platform/Ui.h"
+#include "run/GameManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(ShopLabels, thePriceShowsItsThousandsOnly) {
+    struct Case {
+        int price;
+        const char* label;
+    } cases[] = {{2500, "2 000 S"}, {1000, "1 000 S"}, {999, "0 000 S"}, {0, "0 000 S"}, {12000, "12 000 S"}};
+    for (auto [price, label] : cases) EXPECT_EQ(Item::priceLabel(price), label) << price;
+}
+
+namespace {
+
+class Shop : public RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        engine().loadScene("Shop");
+        frames(2);
+    }
+    Inventory& inventory() { return component<Inventory>("tag:Inventory"); }
+    GameData& gameData() { return component<GameManager>("tag:GameManager").gameData; }
+    GameObject& panel() { return object("Canvas/Scroll/Panel"); }
+    GameObject& entryOf(const Item& item) { return *item.itemInstance; }
+    GameObject& part(const Item& item, const char* name) { return *entryOf(item).child(name); }
+    std::string buttonLabel(const Item& item) { return part(item, "Button").child("Text")->getComponent<Text>()->text; }
+    void click(const Item& item) { part(item, "Button").getComponent<Button>()->click(); }
+    BallItem& ball(const std::string& name) {
+        for (BallItem& b : inventory().ballItems)
+            if (b.powerScriptName == name) return b;
+        throw std::runtime_error("no ball " + name);
+    }
+};
+
+}  // namespace
+
+TEST_F(Shop, showsOneEntryPerItemBallsFirstAndLinesWithoutNameOrDescription) {
+    const auto& balls = inventory().ballItems;
+    const auto& lines = inventory().lineItems;
+    ASSERT_EQ(panel().children().size(), balls.size() + lines.size());
+    for (std::size_t i = 0; i < balls.size(); ++i) EXPECT_EQ(panel().children()[i], balls[i].itemInstance);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(panel().children()[balls.size() + i], lines[i].itemInstance);
+        EXPECT_FALSE(part(lines[i], "Name").activeSelf());
+        EXPECT_FALSE(part(lines[i], "Description").activeSelf());
+    }
+    EXPECT_EQ(part(balls[1], "Name").getComponent<Text>()->text, balls[1].ballName);
+}
+
+TEST_F(Shop, buyingAtExactlyThePriceLeavesNothingAndOnlyASecondClickEquips) {
+    BallItem& zei = ball("Zei");
+    BallItem* before = inventory().equipedBall;
+    gameData().gold = zei.price - 1;
+    click(zei);
+    EXPECT_EQ(zei.state, ItemState::Buyable) << "one gold short";
+    EXPECT_EQ(gameData().gold, zei.price - 1);
+    gameData().gold = zei.price;
+    click(zei);
+    EXPECT_EQ(zei.state, ItemState::Selectable);
+    EXPECT_EQ(gameData().gold, 0);
+    EXPECT_EQ(inventory().equipedBall, before) << "buying never equips";
+    gameData().language = 1;
+    click(zei);
+    EXPECT_EQ(zei.state, ItemState::Selected);
+    EXPECT_EQ(inventory().equipedBall, &zei);
+    EXPECT_EQ(before->state, ItemState::Selectable);
+    EXPECT_EQ(buttonLabel(*before), "SELECT");
+    EXPECT_EQ(gameData().gold, 0) << "equipping is free";
+}
+
+TEST_F(Shop, equippingABallLeavesTheLineAndTheEquippedButtonDoesNothing) {
+    BallItem& kushage = ball("Kushage");
+    LineItem* line = inventory().equipedLine;
+    kushage.SetState(ItemState::Selectable);
+    click(kushage);
+    EXPECT_EQ(inventory().equipedBall, &kushage);
+    EXPECT_EQ(inventory().equipedLine, line);
+    EXPECT_FALSE(part(kushage, "Button").getComponent<Button>()->interactable);
+    gameData().gold = 100000;
+    click(kushage);  // not interactable: no click at all
+    EXPECT_EQ(kushage.state, ItemState::Selected);
+    EXPECT_EQ(gameData().gold, 100000);
+}
+
+TEST_F(Shop, theEquippedBallsEntryInEachLanguage) {
+    struct Case {
+        int language;
+        const char* label;
+        bool english;
+    } cases[] = {{1, "EQUIPED", true}, {0, "EQUIPE", false}};
+    for (auto [language, label, english] : cases) {
+        BallItem& equipped = *inventory().equipedBall;
+        gameData().language = language;
+        equipped.SetState(ItemState::Selected);
+        EXPECT_EQ(buttonLabel(equipped), label);
+        EXPECT_TRUE(part(equipped, "Description").activeSelf());
+        EXPECT_EQ(part(equipped, "Description").getComponent<Text>()->text,
+                  english ? equipped.descriptionEn : equipped.descriptionFr);
+        EXPECT_FALSE(part(equipped, "Image").activeSelf());
+        EXPECT_TRUE(part(equipped, "Name").getComponent<ShineEffect>()->on);
+    }
+    // Neither language: the entry stays as it was, the state changes.
+    BallItem& zei = ball("Zei");
+    gameData().language = 0;
+    zei.SetState(ItemState::Selectable);
+    ASSERT_EQ(buttonLabel(zei), "SELECTIONNER");
+    gameData().language = 2;
+    zei.SetState(ItemState::Buyable);
+    EXPECT_EQ(buttonLabel(zei), "SELECTIONNER");
+    EXPECT_EQ(zei.state, ItemState::Buyable);
+}
+
+TEST_F(Shop, leavingTheShopForgetsTheEntriesAndKeepsTheInventory) {
+    Inventory* kept = &inventory();
+    BallItem& zei = ball("Zei");
+    zei.SetState(ItemState::Selectable);
+    click(zei);
+    component<Button>("Header/Back").click();
+    frames(2);
+    EXPECT_EQ(engine().activeSceneName(), "Menu");
+    EXPECT_EQ(&inventory(), kept);
+    EXPECT_EQ(engine().countWithTag("Inventory"), 1);
+    EXPECT_EQ(inventory().equipedBall, &zei);
+    EXPECT_EQ(zei.itemInstance, nullptr);
+    EXPECT_EQ(inventory().inventoryPanel, nullptr);
+    zei.SetState(ItemState::Selected);  // no entry to draw: only the state
+    EXPECT_EQ(zei.state, ItemState::Selected);
+    engine().loadScene("SampleScene");
+    frames(2);
+    EXPECT_EQ(&inventory(), kept) << "the run's own copy gave way";
+    EXPECT_EQ(inventory().equipedBall, &zei);
+}
+
+TEST_F(Shop, aDragOverTheListScrollsItAndClicksNothing) {
+    // A short landscape phone: the list is taller than its window.
+    engine().screen = {1280, 720};
+    frames(2);
+    auto& scroll = component<ScrollRect>("Canvas/Scroll");
+    ASSERT_GT(scroll.maxScroll(), 0);
+    BallItem& zei = ball("Zei");
+    gameData().gold = 100000;
+    const Rect r = part(zei, "Button").getComponent<UiRect>()->rect();
+    const float s = component<Canvas>("Canvas").scale();
+    const Vec2 start = r.center() * s;
+    engine().input.press(0, start);
+    frames(1);
+    for (int i = 1; i <= 10; ++i) {
+        engine().input.move(0, start + Vec2{0, 20.0f * i});
+        frames(1);
+    }
+    engine().input.release(0, start + Vec2{0, 200});
+    frames(1);
+    EXPECT_GT(scroll.scroll(), 100 / s) << "the list followed the finger up";
+    EXPECT_EQ(zei.state, ItemState::Buyable) << "a drag is not a click";
+    EXPECT_EQ(gameData().gold, 100000);
+    scroll.setScroll(1e6f);
+    EXPECT_FLOAT_EQ(scroll.scroll(), scroll.maxScroll()) << "never past the end";
+}
