@@ -31,7 +31,7 @@ void GridLayout::Update() {
     const float left = (own->size.x - rowWidth) / 2;
     int i = 0;
     for (GameObject* child : gameObject().children()) {
-        if (!child->activeSelf() || child->destroyed()) continue;
+        if (child->destroyed()) continue;
         UiRect* cell = child->getComponent<UiRect>();
         if (!cell) continue;
         const int row = i / cols, col = i % cols;
@@ -50,6 +50,7 @@ void ScrollRect::describe(Describe<ScrollRect>& d) {
         .field("fillCanvas", &ScrollRect::fillCanvas)
         .field("marginTop", &ScrollRect::marginTop)
         .field("marginBottom", &ScrollRect::marginBottom)
+        .field("hideOutside", &ScrollRect::hideOutside)
         .method("setScroll", &ScrollRect::setScroll);
 }
 
@@ -100,4 +101,14 @@ void ScrollRect::Update() {
     list.anchor = {0.5f, 1};
     list.pivot = {0.5f, 1};
     list.offset = {0, scroll_};
+    if (!hideOutside) return;
+    const Rect shown = window.rect();
+    for (GameObject* child : content->children()) {
+        const UiRect* cell = child->getComponent<UiRect>();
+        if (!cell || child->destroyed()) continue;
+        const Rect r = cell->rect();
+        const float slack = 0.5f;  // canvas units of rounding
+        const bool inside = r.min.y >= shown.min.y - slack && r.max.y <= shown.max.y + slack;
+        if (child->activeSelf() != inside) child->setActive(inside);
+    }
 }

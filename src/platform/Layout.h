@@ -7,7 +7,7 @@
 #include "platform/Describe.h"
 #include "platform/Math.h"
 
-// Places the active children of its object in rows, left to right and top down, in their
+// Places the children of its object (inactive ones too, so a scroll view may hide some) in rows, left to right and top down, in their
 // order, centred across its parent's width (it takes that width as its own), and grows its own
 // height to hold them all. A child's UiRect keeps its size; anchor, pivot and offset are set.
 class GridLayout final : public Component {
@@ -34,6 +34,9 @@ public:
     // margins (canvas units), whatever the screen's shape; otherwise its UiRect stays as set.
     bool fillCanvas = false;
     float marginTop = 0, marginBottom = 0;
+    // Nothing clips what is drawn: with hideOutside, the content's children that do not lie wholly
+    // inside the window are hidden (for a list on a panel, with no header to cover it).
+    bool hideOutside = false;
 
     static void describe(Describe<ScrollRect>& d);
     void Start() override;
