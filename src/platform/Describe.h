@@ -114,6 +114,9 @@ struct FieldEntry {
     std::string name;
     const FieldType* type = nullptr;
     std::function<void*(void* record)> address;  // of the field inside the record
+    // Refuses a value that reads but cannot be used (an unknown shape name): throws
+    // std::invalid_argument saying why; null when any value of the type will do.
+    std::function<void(const void* value)> check;
 };
 
 struct MethodEntry {
@@ -144,6 +147,9 @@ public:
 
     // A field of T or of one of its base classes.
     template <class F, class M> Describe& field(const char* name, F M::*member);
+    // A field whose value must also pass `check` when it is read: check throws
+    // std::invalid_argument saying what is wrong, and the loader names the file and the field.
+    template <class F, class M> Describe& field(const char* name, F M::*member, void (*check)(const F&));
     // An operation a UI button or a scenario may call by name; arguments come from JSON.
     template <class R, class... A> Describe& method(const char* name, R (T::*fn)(A...));
     template <class R, class... A> Describe& method(const char* name, R (T::*fn)(A...) const);
@@ -171,6 +177,14 @@ Describe<T>& Describe<T>::field(const char* name, F M::*member) {
     table_.fields.push_back({name, &fieldType<F>(), [member](void* record) -> void* {
                                  return &(static_cast<T*>(record)->*member);
                              }});
+    return *this;
+}
+
+template <class T>
+template <class F, class M>
+Describe<T>& Describe<T>::field(const char* name, F M::*member, void (*check)(const F&)) {
+    field(name, member);
+    table_.fields.back().check = [check](const void* v) { check(*static_cast<const F*>(v)); };
     return *this;
 }
 

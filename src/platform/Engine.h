@@ -121,19 +121,23 @@ public:
     void stopRoutine(Component& owner, int id);
     void stopRoutines(Component& owner);
 
-    // --- used by GameObject and the content loader ---
+    // Changes whenever an object changes parent, a Rigidbody2D first wakes or destroyed objects
+    // go, so the physics bridge can keep each collider's body until then.
+    unsigned long structureVersion() const { return structureVersion_; }
+
+private:
+    // The engine's own bookkeeping, called by objects, components and the content loader only.
+    friend class SceneLoader;
+    friend class GameObject;
+    friend class Component;
+    friend class Rigidbody2D;
     void onActivated(GameObject& object);
     void onDeactivated(GameObject& object);
     void onComponentAttached(GameObject& object, Component& c);
     void onTagChanged(GameObject& object, const std::string& oldTag);
     void enableComponent(Component& c, bool on);
-    // Changes whenever an object changes parent, a Rigidbody2D first wakes or destroyed objects
-    // go, so the physics bridge can keep each collider's body until then.
-    unsigned long structureVersion() const { return structureVersion_; }
     void structureChanged() { ++structureVersion_; }
 
-private:
-    friend class SceneLoader;
     struct RoutineSlot {
         Component* owner;
         int id;

@@ -1,5 +1,7 @@
 #include "platform/Fields.h"
 
+#include <stdexcept>
+
 template <> const FieldType& fieldType<bool>() { return codecFieldType<bool>(); }
 template <> const FieldType& fieldType<float>() { return codecFieldType<float>(); }
 template <> const FieldType& fieldType<std::string>() { return codecFieldType<std::string>(); }
@@ -91,13 +93,28 @@ Json writeValue(const void* value, const FieldType& type) {
     return Json();
 }
 
+void checkEntry(const void* value, const FieldEntry& entry, const LoadContext& ctx, const std::string& field) {
+    if (!entry.check) return;
+    try {
+        entry.check(value);
+    } catch (const std::invalid_argument& e) {
+        ctx.fail(field, e.what());
+    }
+}
+
+void readEntry(const Json& j, void* record, const FieldEntry& entry, const LoadContext& ctx, const std::string& field) {
+    void* value = entry.address(record);
+    readValue(j, value, *entry.type, ctx, field);
+    checkEntry(value, entry, ctx, field);
+}
+
 void readRecord(const Json& j, void* record, const RecordTable& table, const LoadContext& ctx, const std::string& field) {
     if (!j.is_object()) ctx.fail(field, "expects an object");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldEntry* f = table.findField(it.key());
         const std::string name = field.empty() ? it.key() : field + "." + it.key();
         if (!f) ctx.fail(name, "unknown field");
-        readValue(it.value(), f->address(record), *f->type, ctx, name);
+        readEntry(it.value(), record, *f, ctx, name);
     }
 }
 

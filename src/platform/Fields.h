@@ -53,6 +53,10 @@ struct LoadContext {
 // Reads or writes a value of the given type at an address.
 void readValue(const Json& j, void* value, const FieldType& type, const LoadContext& ctx, const std::string& field);
 Json writeValue(const void* value, const FieldType& type);
+// Reads one described field of a record, with the field's own check.
+void readEntry(const Json& j, void* record, const FieldEntry& entry, const LoadContext& ctx, const std::string& field);
+// Applies a field's own check to a value already read; a refusal fails through ctx.
+void checkEntry(const void* value, const FieldEntry& entry, const LoadContext& ctx, const std::string& field);
 // Reads a record object: every key must be a described field; keys left out keep their values.
 void readRecord(const Json& j, void* record, const RecordTable& table, const LoadContext& ctx, const std::string& field);
 Json writeRecord(const void* record, const RecordTable& table);

@@ -2,12 +2,19 @@
 
 #include "platform/Engine.h"
 #include "platform/Physics.h"
+#include "platform/Shapes.h"
 
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+void checkShape(const std::string& name) { shapeKindFromName(name); }
+
+}  // namespace
+
 void SpriteRenderer::describe(Describe<SpriteRenderer>& d) {
-    d.field("shape", &SpriteRenderer::shape)
+    d.field("shape", &SpriteRenderer::shape, checkShape)
         .field("size", &SpriteRenderer::size)
         .field("color", &SpriteRenderer::color)
         .field("param", &SpriteRenderer::param)
@@ -67,7 +74,7 @@ void ParticleSystem::describe(Describe<ParticleSystem>& d) {
         .field("endColor", &ParticleSystem::endColor)
         .field("startRotation", &ParticleSystem::startRotation)
         .field("rotationOverLifetime", &ParticleSystem::rotationOverLifetime)
-        .field("shape", &ParticleSystem::shape)
+        .field("shape", &ParticleSystem::shape, checkShape)
         .field("loop", &ParticleSystem::loop)
         .field("duration", &ParticleSystem::duration)
         .field("destroyWhenDone", &ParticleSystem::destroyWhenDone)

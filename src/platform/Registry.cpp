@@ -28,7 +28,7 @@ bool ClassInfo::hasField(const std::string& field) const { return table->findFie
 void ClassInfo::readField(Component& c, const std::string& field, const Json& value, const LoadContext& ctx) const {
     const FieldEntry* f = table->findField(field);
     if (!f) ctx.fail(field, "unknown field");
-    readValue(value, f->address(self(c)), *f->type, ctx, field);
+    readEntry(value, self(c), *f, ctx, field);
 }
 
 Json ClassInfo::writeField(const Component& c, const std::string& field) const {

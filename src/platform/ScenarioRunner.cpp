@@ -163,7 +163,7 @@ ScenarioRunner::FieldSpot ScenarioRunner::fieldSpot(Component& c, const std::str
             const std::size_t index = std::stoul(name);
             if (index >= spot.type->size(spot.value))
                 fail("\"" + walked + "\" is past the end of a list of " + std::to_string(spot.type->size(spot.value)));
-            spot = {spot.type->at(spot.value, index), spot.type->element};
+            spot = {spot.type->at(spot.value, index), spot.type->element, nullptr};
         } else {
             if (spot.type) {
                 using Kind = FieldType::Kind;
@@ -193,7 +193,7 @@ ScenarioRunner::FieldSpot ScenarioRunner::fieldSpot(Component& c, const std::str
             }
             const FieldEntry* f = table->findField(name);
             if (!f) noField();
-            spot = {f->address(record), f->type};
+            spot = {f->address(record), f->type, f};
         }
         if (dot == path.size()) break;
     }
@@ -257,6 +257,7 @@ void ScenarioRunner::set(const OrderedJson& step) {
     const FieldSpot spot = fieldSpot(c, field);
     try {
         readValue(Json(need(step, "value")), spot.value, *spot.type, context(), field);
+        if (spot.entry) checkEntry(spot.value, *spot.entry, context(), field);
     } catch (const ContentError& e) {
         throw ScenarioError(e.what());
     }

@@ -53,6 +53,7 @@ private:
     struct FieldSpot {
         void* value = nullptr;
         const FieldType* type = nullptr;
+        const FieldEntry* entry = nullptr;  // the named field, when the path ends in a name
     };
     FieldSpot fieldSpot(Component& c, const std::string& path) const;
     Vec2 screenPoint(const OrderedJson& point, bool world) const;

@@ -2,9 +2,11 @@
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
+#include "platform/Shapes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 template <> struct FieldCodec<Fraction> {
     static void read(const Json& j, Fraction& v, const LoadContext& ctx, const std::string& f) {
@@ -17,6 +19,21 @@ template <> struct FieldCodec<Fraction> {
 template <> const FieldType& fieldType<Fraction>() { return codecFieldType<Fraction>(); }
 
 namespace {
+
+void checkShape(const std::string& name) { shapeKindFromName(name); }
+
+// Names from a short list, as content writes them.
+template <std::size_t N> void checkName(const std::string& name, const char* what, const char* const (&known)[N]) {
+    std::string list;
+    for (const char* k : known) {
+        if (name == k) return;
+        list += (list.empty() ? "" : ", ") + std::string(k);
+    }
+    throw std::invalid_argument("unknown " + std::string(what) + " \"" + name + "\" (known: " + list + ")");
+}
+
+void checkFillMethod(const std::string& name) { checkName(name, "fill method", {"horizontal", "radial"}); }
+void checkAlignment(const std::string& name) { checkName(name, "alignment", {"left", "center", "right"}); }
 
 std::string describeCall(const Component& owner, const char* list, std::size_t i) {
     return "object \"" + owner.gameObject().path() + "\": " + owner.className() + " " + list + "[" +
@@ -157,11 +174,11 @@ Rect UiRect::rect() const {
 // ---- Image, Text ----
 
 void Image::describe(Describe<Image>& d) {
-    d.field("shape", &Image::shape)
+    d.field("shape", &Image::shape, checkShape)
         .field("color", &Image::color)
         .field("raycastTarget", &Image::raycastTarget)
         .field("param", &Image::param)
-        .field("fillMethod", &Image::fillMethod)
+        .field("fillMethod", &Image::fillMethod, checkFillMethod)
         .field("fillAmount", &Image::fillAmount_);
 }
 
@@ -169,7 +186,7 @@ void Text::describe(Describe<Text>& d) {
     d.field("text", &Text::text)
         .field("fontSize", &Text::fontSize)
         .field("color", &Text::color)
-        .field("alignment", &Text::alignment)
+        .field("alignment", &Text::alignment, checkAlignment)
         .field("bold", &Text::bold)
         .field("raycastTarget", &Text::raycastTarget)
         .field("sortingOrder", &Text::sortingOrder);

@@ -2,6 +2,7 @@
 // inside records, pointers to records held elsewhere.
 #include "platform/Engine.h"
 #include "platform/Fields.h"
+#include "platform/PlatformClasses.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +119,37 @@ TEST_F(FieldsTest, errorsInsideListsAndRecordsNameTheWholePath) {
             ADD_FAILURE() << c.message << ": no error";
         } catch (const ContentError& e) {
             EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST(FieldChecks, namesFromAShortListAreCheckedWhenRead) {
+    Engine engine("");
+    registerPlatformClasses(engine.registry);
+    GameObject& o = engine.createObject("widget");
+    LoadContext ctx;
+    ctx.engine = &engine;
+    ctx.file = "test";
+    ctx.where = "object \"widget\"";
+    struct Case { const char* cls; const char* field; const char* good; const char* bad; const char* message; } cases[] = {
+        {"Image", "shape", "ring", "blob", "test: object \"widget\": field \"shape\": unknown shape \"blob\""},
+        {"Image", "fillMethod", "radial", "vertical", "test: object \"widget\": field \"fillMethod\": unknown fill method \"vertical\" (known: horizontal, radial)"},
+        {"Text", "alignment", "left", "centre", "test: object \"widget\": field \"alignment\": unknown alignment \"centre\" (known: left, center, right)"},
+        {"SpriteRenderer", "shape", "star", "Circle", "test: object \"widget\": field \"shape\": unknown shape \"Circle\""},
+        {"ParticleSystem", "shape", "cloud", "", "test: object \"widget\": field \"shape\": unknown shape \"\""},
+    };
+    for (const Case& c : cases) {
+        const ClassInfo* info = engine.registry.find(c.cls);
+        ASSERT_NE(info, nullptr) << c.cls;
+        Component* component = o.getComponent(c.cls);
+        if (!component) component = o.addComponent(c.cls);
+        info->readField(*component, c.field, c.good, ctx);
+        EXPECT_EQ(info->writeField(*component, c.field), c.good) << c.cls << "." << c.field;
+        try {
+            info->readField(*component, c.field, c.bad, ctx);
+            ADD_FAILURE() << c.cls << "." << c.field << ": \"" << c.bad << "\" was taken";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
         }
     }
 }
