@@ -187,19 +187,11 @@ std::unique_ptr<AnimationController> readController(const std::string& file) {
     return c;
 }
 
-// Each file is read once per run; animators share the parsed controller.
-const AnimationController& controllerFile(const std::string& file) {
-    static std::map<std::string, std::unique_ptr<AnimationController>> cache;
-    auto& slot = cache[file];
-    if (!slot) {
-        try {
-            slot = readController(file);
-        } catch (...) {
-            cache.erase(file);
-            throw;
-        }
-    }
-    return *slot;
+// Each file is read once per engine; its animators share the parsed controller.
+const AnimationController& controllerFile(Engine& engine, const std::string& file) {
+    std::shared_ptr<const void>& slot = engine.contentCache(file);
+    if (!slot) slot = std::shared_ptr<const AnimationController>(readController(file));
+    return *static_cast<const AnimationController*>(slot.get());
 }
 
 // ---- playing ----
@@ -288,7 +280,7 @@ void Animator::Rebind() {
     loaded_ = nullptr;
     state_.clear();
     if (controller.empty()) return;
-    loaded_ = &controllerFile((engine().contentRoot() / "animations" / (controller + ".json")).string());
+    loaded_ = &controllerFile(engine(), (engine().contentRoot() / "animations" / (controller + ".json")).string());
     params_ = loaded_->parameters;
     Play(loaded_->defaultState);
 }

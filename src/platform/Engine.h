@@ -96,6 +96,9 @@ public:
     const std::string& activeSceneName() const { return activeScene_; }
     const Template& templateNamed(const std::string& name);
     const std::filesystem::path& contentRoot() const { return contentRoot_; }
+    // Parsed content that platform services keep for this engine's life, by file (animation
+    // controllers); an empty slot until its owner fills it.
+    std::shared_ptr<const void>& contentCache(const std::string& file) { return contentCache_[file]; }
     // Reads a content file (a path relative to the content root) into a described value, with
     // the loader's checks; `where` names the value in messages ("sound table").
     template <class T> void readContent(const std::string& file, const std::string& where, T& out);
@@ -170,6 +173,7 @@ private:
     std::map<std::string, std::unique_ptr<Template>> templates_;
     std::vector<std::string> templatesLoading_;  // the chain of placements being loaded, to find cycles
     std::map<std::string, std::unique_ptr<const Json>> scenes_;  // parsed scene files, by name
+    std::map<std::string, std::shared_ptr<const void>> contentCache_;
     std::vector<Component*> pendingStart_;
     std::vector<RoutineSlot> routines_;
     std::vector<DelayedDestroy> delayed_;

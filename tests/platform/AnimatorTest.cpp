@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -166,6 +168,29 @@ TEST_F(AnimatorTest, missingControllerNamesTheFile) {
         EXPECT_NE(std::string(e.what()).find("noSuchController.json"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(a.isInitialized());
+}
+
+TEST(AnimatorCache, eachEngineReadsItsOwnControllers) {
+    const auto root = std::filesystem::temp_directory_path() /
+                      ("inkroll-animator-cache-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(root / "animations");
+    auto write = [&](const char* state) {
+        std::ofstream(root / "animations" / "door.json")
+            << R"({"defaultState": ")" << state << R"(", "states": {")" << state << R"(": {}}})";
+    };
+    auto stateOf = [&](Engine& engine) {
+        Animator& a = engine.createObject("Door").addComponent<Animator>();
+        a.setController("door");
+        return a.currentState();
+    };
+    write("shut");
+    Engine first(root);
+    EXPECT_EQ(stateOf(first), "shut");
+    write("open");
+    Engine second(root);
+    EXPECT_EQ(stateOf(second), "open") << "a new engine reads the file again";
+    EXPECT_EQ(stateOf(first), "shut") << "an engine keeps what it read";
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace
