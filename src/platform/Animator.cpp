@@ -257,6 +257,8 @@ void apply(const AnimationTween& t, const float v[4], GameObject& o, const std::
 
 }  // namespace
 
+void checkAnimationFile(const std::string& file) { controllerFile(file); }
+
 void Animator::describe(Describe<Animator>& d) {
     d.field("controller", &Animator::controller)
         .field("unscaledTime", &Animator::unscaledTime)

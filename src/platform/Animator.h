@@ -43,3 +43,7 @@ private:
     std::string state_;
     float stateTime_ = 0;
 };
+
+// Reads a controller file as an Animator would (and keeps it for them), throwing ContentError
+// naming the file and the key for what it cannot use.
+void checkAnimationFile(const std::string& file);

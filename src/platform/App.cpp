@@ -1,6 +1,7 @@
 #include "platform/App.h"
 
 #include "platform/Audio.h"
+#include "platform/ContentCheck.h"
 #include "platform/EmbeddedScores.h"
 #include "platform/HttpClient.h"
 #include "platform/Physics.h"
@@ -36,6 +37,8 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
     }
     const ProjectSettings settings = loadProjectSettings(options.contentRoot);
     startup.mark("settingsRead");
+    checkContent(*engine_);
+    startup.mark("contentChecked");
     engine_->time.fixedDeltaTime = settings.fixedDeltaTime;
     physics_ = std::make_unique<PhysicsSystem>(*engine_, settings);
     audio_ = std::make_unique<AudioSystem>(*engine_, options.headless);

@@ -1,6 +1,7 @@
 // Content files as a careless or hostile hand may leave them: every one is refused with a message
 // that names the file and the object, never with a crash, a hang or a bare library message.
 
+#include "platform/ContentCheck.h"
 #include "platform/Engine.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,43 @@ TEST_F(ContentInput, filesTooDeepOrNotRegularAreRefusedAtOnce) {
     ASSERT_EQ(::mkfifo((root / "templates" / "Fifo.json").c_str(), 0644), 0);
     const std::string said = loadError(R"({"template": "Fifo"})");
     EXPECT_NE(said.find("Fifo.json: cannot be read: not a regular file"), std::string::npos) << said;
+}
+
+// The start reads every content file: a broken one that no scene needs yet stops the start,
+// naming its file; the game's own content passes.
+TEST_F(ContentInput, theStartChecksEveryContentFile) {
+    fs::create_directories(root / "animations");
+    write("scenes/Fine.json", R"({"objects": []})");
+    write("templates/Plain.json", R"({"name": "Plain"})");
+    write("animations/pulse.json", R"({"defaultState": "on", "states": {"on": {"tweens": []}}})");
+    {
+        Engine engine(root);
+        EXPECT_NO_THROW(checkContent(engine));
+    }
+    const struct {
+        const char* file;
+        const char* text;
+        const char* message;
+    } broken[] = {
+        {"animations/bad.json", R"({"defaultState": "off", "states": {"on": {"tweens": []}}})", "animations/bad.json"},
+        {"templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})", "places itself"},
+        {"templates/Cut.json", R"({"name": "Cut", )", "templates/Cut.json: not valid JSON"},
+        {"scenes/Cut.json", R"({"objects": [)", "scenes/Cut.json: not valid JSON"},
+    };
+    for (const auto& [file, text, message] : broken) {
+        write(file, text);
+        Engine engine(root);
+        try {
+            checkContent(engine);
+            ADD_FAILURE() << file << " passed";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << file << ": " << e.what();
+        }
+        fs::remove(root / file);
+    }
+
+    Engine game(INKROLL_CONTENT_DIR);
+    EXPECT_NO_THROW(checkContent(game));
 }
 
 }  // namespace
