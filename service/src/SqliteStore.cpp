@@ -24,7 +24,18 @@ struct SqliteStore::Connection {
     sqlite3_stmt* top = nullptr;
     sqlite3_stmt* topOfBall = nullptr;
 
-    ~Connection() {
+    explicit Connection(const std::filesystem::path& file) {
+        try {
+            open(file);
+        } catch (...) {
+            release();  // a constructor that throws runs no destructor
+            throw;
+        }
+    }
+    ~Connection() { release(); }
+
+    // A handle that failed to open must be closed too.
+    void release() {
         for (sqlite3_stmt* s : {insert, top, topOfBall}) sqlite3_finalize(s);
         sqlite3_close(db);
     }
@@ -41,7 +52,7 @@ struct SqliteStore::Connection {
         return s;
     }
 
-    explicit Connection(const std::filesystem::path& file) {
+    void open(const std::filesystem::path& file) {
         if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
             fail("cannot open the database");
