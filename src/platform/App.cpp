@@ -16,12 +16,30 @@
 #include <cstdio>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/Ui.h"
+
+#include <emscripten.h>
+#endif
+
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// A browser build has no threads: the store writes at once, and the page keeps it (web/pre.js).
+constexpr Prefs::Writes kStoreWrites = Prefs::Writes::Now;
+App* browserApp = nullptr;  // the one program of the page, for the page's calls below
+#else
+constexpr Prefs::Writes kStoreWrites = Prefs::Writes::Behind;
+#endif
+
+}  // namespace
+
 
 App::App(const AppOptions& options, const std::function<void(Registry&)>& registerClasses) : options_(options) {
     engine_ = std::make_unique<Engine>(options.contentRoot);
     registerClasses(engine_->registry);
     if (options.seed) engine_->random.seed(*options.seed);
-    prefs_ = std::make_unique<Prefs>(options.dataFolder, Prefs::Writes::Behind);
+    prefs_ = std::make_unique<Prefs>(options.dataFolder, kStoreWrites);
     engine_->prefs = prefs_.get();
     http_ = std::make_unique<HttpClient>();
     engine_->http = http_.get();
@@ -110,6 +128,11 @@ void App::handleEvents(bool& quit) {
         switch (e.type) {
         case SDL_QUIT: quit = true; break;
         case SDL_APP_WILLENTERBACKGROUND: suspend(); break;
+#ifdef __EMSCRIPTEN__
+        case SDL_WINDOWEVENT:  // the page went to the background: it may never come back
+            if (e.window.event == SDL_WINDOWEVENT_HIDDEN) suspend();
+            break;
+#endif
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                 in.press(0, toScreen(e.button.windowID, e.button.x, e.button.y));
@@ -143,6 +166,42 @@ void App::handleEvents(bool& quit) {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+void App::runWindowed(const std::string&, int, int) {
+    browserApp = this;
+    lastFrameTicks_ = SDL_GetPerformanceCounter();
+    // Throws to leave main at once without unwinding it: main's objects live on with the page.
+    emscripten_set_main_loop_arg([](void* app) { static_cast<App*>(app)->browserFrame(); }, this, 0, true);
+}
+
+// One animation frame of the page. Closing the page saves, like quitting; the loop goes on
+// until the browser ends the page.
+void App::browserFrame() {
+    const double started = emscripten_get_now();
+    bool quit = false;
+    handleEvents(quit);
+    if (quit) suspend();
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float dt = static_cast<float>((now - lastFrameTicks_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    lastFrameTicks_ = now;
+    if (beforeFrame) beforeFrame();
+    engine_->frame(dt);
+    renders_->draw();
+    renderer_->endFrame();
+    // The page keeps the time of the first frame and the work time of each (web/pre.js).
+    EM_ASM({ Module.inkrollFrameDrawn($0); }, emscripten_get_now() - started);
+}
+
+// For the page and its tests: the text an active object of the scene shows, found by its path
+// ("Canvas/Distance"); null when there is no such object or it shows no text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* inkroll_text(const char* path) {
+    if (!browserApp) return nullptr;
+    GameObject* object = browserApp->engine().find(path);
+    if (!object || !object->activeInHierarchy()) return nullptr;
+    const Text* text = object->getComponent<Text>();
+    return text ? text->text.c_str() : nullptr;
+}
+#else
 void App::runWindowed(const std::string& screenshot, int screenshotFrames, int maxFrames) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -171,6 +230,7 @@ void App::runWindowed(const std::string& screenshot, int screenshotFrames, int m
     }
     suspend();
 }
+#endif
 
 // A phone may end a program in the background without a word: the saves must be on disk first.
 void App::suspend() {

@@ -55,7 +55,8 @@ public:
 
     // Runs windowed until the window closes. With a screenshot path, saves the frame drawn
     // after `screenshotFrames` frames as PNG and returns. With `maxFrames` above 0, returns
-    // after that many frames.
+    // after that many frames. In a browser, the page's animation frames run the loop: this call
+    // never returns to its caller, whose objects stay alive (the browser takes the screenshots).
     void runWindowed(const std::string& screenshot = "", int screenshotFrames = 0, int maxFrames = 0);
     // Real seconds of each windowed frame: `work` from its input to the picture handed to the
     // display (the frame, the drawing, the present), `whole` from one frame's start to the next.
@@ -76,6 +77,10 @@ public:
 
 private:
     void handleEvents(bool& quit);
+#ifdef __EMSCRIPTEN__
+    void browserFrame();
+    std::uint64_t lastFrameTicks_ = 0;  // the performance counter at the previous frame
+#endif
     void suspend();
     Vec2 toScreen(unsigned windowId, int windowX, int windowY) const;
 

@@ -15,6 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -223,7 +227,14 @@ std::optional<std::map<std::string, std::string>> Prefs::readText(const std::str
 
 void Prefs::save() {
     std::string text = nlohmann::json(values).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    if (!writer.joinable()) return writeToDisk(text);
+    if (!writer.joinable()) {
+        writeToDisk(text);
+#ifdef __EMSCRIPTEN__
+        // The folder is the page's in-memory copy of a browser store: hand it the new file.
+        EM_ASM({ Module.inkrollSyncSaves(); });
+#endif
+        return;
+    }
     {
         std::lock_guard lock(writerMutex);
         nextText = std::move(text);

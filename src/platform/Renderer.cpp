@@ -12,8 +12,10 @@
 #include "platform/Patterns.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
+#include <SDL_image.h>
+#endif
 
 #include <algorithm>
 #include <list>
@@ -303,6 +305,10 @@ PixelImage Renderer::readPixels() {
 }
 
 void Renderer::saveScreenshot(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    // The page has no files worth writing to: the browser takes the page's screenshots.
+    throw std::runtime_error("cannot save the screenshot " + path + ": screenshots are the browser's in a web page");
+#else
     // Read as RGB so the file is opaque whatever alpha the window's buffer keeps.
     Vec2 size = outputSize();
     int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
@@ -312,6 +318,7 @@ void Renderer::saveScreenshot(const std::string& path) {
         SDL_CreateRGBSurfaceWithFormatFrom(rgb.data(), width, height, 24, width * 3, SDL_PIXELFORMAT_RGB24));
     if (!surface) fail("cannot prepare the screenshot " + path);
     if (IMG_SavePNG(surface.get(), path.c_str()) != 0) fail("cannot save the screenshot " + path);
+#endif
 }
 
 int Renderer::cachedTextCount() const { return static_cast<int>(impl->lines.size()); }

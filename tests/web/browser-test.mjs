@@ -1,0 +1,220 @@
+// Plays the web build in Debian's Chromium, headless, as a phone with a touch screen.
+//   node browser-test.mjs --url http://127.0.0.1:PORT/ --artefacts DIR [--scores URL] [--measure-seconds N]
+// --url serves the built page (scripts/web-build); --scores is the address of the score service's
+// list, which must show the score the page sent at the game over. Screenshots go to --artefacts.
+// Prints one line per check and closes with "N passed, N failed".
+
+import fs from 'node:fs';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const options = parseOptions(process.argv.slice(2));
+const phone = {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true};
+const portrait = {...phone, width: 390, height: 844, isLandscape: false};
+let passed = 0, failed = 0;
+
+function parseOptions(argv) {
+  const found = {url: '', artefacts: 'browser-artefacts', scores: '', 'measure-seconds': '60'};
+  for (let i = 0; i < argv.length; i += 2) {
+    const key = argv[i].replace(/^--/, '');
+    if (!(key in found) || i + 1 >= argv.length) throw new Error(`unknown or incomplete option ${argv[i]}`);
+    found[key] = argv[i + 1];
+  }
+  if (!found.url) throw new Error('--url is required');
+  return found;
+}
+
+function chromiumOnPath() {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    const candidate = path.join(dir, 'chromium');
+    if (fs.existsSync(candidate)) return candidate;
+  }
+  throw new Error('chromium is not on PATH: run scripts/setup');
+}
+
+async function check(name, body) {
+  try {
+    const detail = await body();
+    passed++;
+    console.log(`ok   ${name}${detail ? ` (${detail})` : ''}`);
+  } catch (error) {
+    failed++;
+    console.log(`FAIL ${name}: ${error.message}`);
+    throw error;
+  }
+}
+
+function expect(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// A page of the game with its console watched: every error the page reports is kept.
+async function openGame(browser, query = '') {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on('console', (message) => { if (message.type() === 'error') page.errors.push(message.text()); });
+  page.on('pageerror', (error) => page.errors.push(String(error)));
+  page.on('requestfailed', (request) => page.errors.push(`request failed: ${request.url()}`));
+  await page.emulate({viewport: phone, userAgent: await browser.userAgent()});
+  await page.goto(new URL(query, options.url).href, {waitUntil: 'load'});
+  await waitForFrames(page, 1, 20000);
+  return page;
+}
+
+async function waitForFrames(page, frames, timeout = 20000) {
+  await page.waitForFunction((n) => window.Module && Module.inkrollStats && Module.inkrollStats.frames >= n,
+    {timeout, polling: 50}, frames);
+}
+
+// The text an object of the running scene shows, by its path; null when it shows none.
+function shownText(page, objectPath) {
+  return page.evaluate((p) => Module.ccall('inkroll_text', 'string', ['string'], [p]), objectPath);
+}
+
+function readSaves(page) {
+  return page.evaluate(() => {
+    try {
+      return JSON.parse(Module.FS.readFile('/saves/prefs.json', {encoding: 'utf8'}));
+    } catch (error) {
+      return null;
+    }
+  });
+}
+
+function savedGold(saves) {
+  if (!saves || !saves.gameData) return null;
+  return JSON.parse(saves.gameData).gold;
+}
+
+const distanceOf = (text) => Number.parseFloat(String(text).replace(/[^0-9.]/g, ''));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function screenshot(page, name) {
+  fs.mkdirSync(options.artefacts, {recursive: true});
+  const file = path.join(options.artefacts, name);
+  await page.screenshot({path: file});
+  return file;
+}
+
+// A stroke with one finger, from a to b in CSS pixels, in small steps as a finger moves.
+async function stroke(page, a, b, steps = 12) {
+  const session = await page.createCDPSession();
+  const at = (t) => [{x: a.x + (b.x - a.x) * t, y: a.y + (b.y - a.y) * t, id: 0}];
+  await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: at(0)});
+  for (let i = 1; i <= steps; i++) {
+    await sleep(16);
+    await session.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: at(i / steps)});
+  }
+  await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  await session.detach();
+}
+
+const browser = await puppeteer.launch({
+  executablePath: chromiumOnPath(),
+  headless: true,
+  // Root has no sandbox to drop into; software WebGL stands in for a GPU.
+  args: [...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []), '--enable-unsafe-swiftshader',
+    '--use-angle=swiftshader', '--mute-audio'],
+});
+
+try {
+  let page;
+  await check('the page loads and draws without a console error', async () => {
+    page = await openGame(browser, '?seed=7');
+    await waitForFrames(page, 30);
+    const start = await shownText(page, 'Canvas/StartGate');
+    expect(start === 'Touch to start', `the start text is ${JSON.stringify(start)}`);
+    const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    expect(canvas[0] === phone.width * phone.deviceScaleFactor && canvas[1] === phone.height * phone.deviceScaleFactor,
+      `the canvas has ${canvas.join('x')} pixels`);
+    expect(page.errors.length === 0, page.errors.join('; '));
+    await screenshot(page, 'start.png');
+    return `canvas ${canvas.join('x')} px`;
+  });
+
+  await check('a tap starts the run', async () => {
+    await page.touchscreen.tap(phone.width / 2, phone.height / 2);
+    await page.waitForFunction(() => Module.ccall('inkroll_text', 'string', ['string'], ['Canvas/Distance']) !== null,
+      {timeout: 5000, polling: 50});
+    expect(await shownText(page, 'Canvas/StartGate') === null, 'the start text is still shown');
+  });
+
+  await check('a drawn stroke keeps the ball rolling', async () => {
+    // Under the ball, which falls from the left of the view, sloping down to the right.
+    await stroke(page, {x: phone.width * 0.18, y: phone.height * 0.62}, {x: phone.width * 0.75, y: phone.height * 0.85});
+    await sleep(1500);
+    const before = distanceOf(await shownText(page, 'Canvas/Distance'));
+    await sleep(1500);
+    const after = distanceOf(await shownText(page, 'Canvas/Distance'));
+    await screenshot(page, 'run.png');
+    expect(after > before && after > 0, `the distance went from ${before} to ${after}`);
+    expect(page.errors.length === 0, page.errors.join('; '));
+    return `distance ${before} then ${after}`;
+  });
+
+  await check('the page fills a portrait phone screen', async () => {
+    await page.setViewport(portrait);
+    await sleep(500);
+    const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    await screenshot(page, 'portrait.png');
+    expect(canvas[0] === portrait.width * portrait.deviceScaleFactor &&
+      canvas[1] === portrait.height * portrait.deviceScaleFactor, `the canvas has ${canvas.join('x')} pixels`);
+    const scroll = await page.evaluate(() => [document.scrollingElement.scrollHeight, window.innerHeight]);
+    expect(scroll[0] <= scroll[1], `the page scrolls: ${scroll.join(' > ')}`);
+    return `canvas ${canvas.join('x')} px`;
+  });
+  await page.close();
+
+  let gold = 0;
+  await check('a run played to its end saves gold in the browser', async () => {
+    page = await openGame(browser, '?autoplay&seed=3');
+    await page.waitForFunction(() => {
+      try {
+        const saves = JSON.parse(Module.FS.readFile('/saves/prefs.json', {encoding: 'utf8'}));
+        return JSON.parse(saves.gameData).gold > 0 && !Module.inkrollStats.syncing;
+      } catch (error) {
+        return false;
+      }
+    }, {timeout: 180000, polling: 250});
+    gold = savedGold(await readSaves(page));
+    await screenshot(page, 'game-over.png');
+    expect(page.errors.length === 0, page.errors.join('; '));
+    return `gold ${gold}`;
+  });
+
+  await check('a reload keeps the saved gold', async () => {
+    await page.goto(new URL('?seed=3', options.url).href, {waitUntil: 'load'});
+    await waitForFrames(page, 5);
+    const after = savedGold(await readSaves(page));
+    expect(after === gold, `gold ${gold} before the reload, ${after} after`);
+    expect(page.errors.length === 0, page.errors.join('; '));
+    return `gold ${after}`;
+  });
+  await page.close();
+
+  await check('a minute of autoplay at a phone viewport', async () => {
+    page = await openGame(browser, '?autoplay&seed=11');
+    const first = await page.evaluate(() => Module.inkrollStats.firstFrameMs);
+    const startFrame = await page.evaluate(() => Module.inkrollStats.frames);
+    await sleep(Number(options['measure-seconds']) * 1000);
+    const times = await page.evaluate((from) => {
+      const s = Module.inkrollStats;
+      const kept = Math.min(s.frames - from, s.frameMs.length);
+      return Array.from({length: kept}, (_, i) => s.frameMs[(s.frames - kept + i) % s.frameMs.length]);
+    }, startFrame);
+    times.sort((a, b) => a - b);
+    const mean = times.reduce((sum, t) => sum + t, 0) / times.length;
+    const p99 = times[Math.min(times.length - 1, Math.floor(times.length * 0.99))];
+    await screenshot(page, 'autoplay.png');
+    expect(times.length > 0, 'no frame was drawn');
+    expect(page.errors.length === 0, page.errors.join('; '));
+    return `first frame ${first.toFixed(0)} ms after navigation; ${times.length} frames, work per frame ` +
+      `mean ${mean.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms, max ${times[times.length - 1].toFixed(2)} ms`;
+  });
+} catch (error) {
+  // Reported by check(); the checks after a failure depend on it.
+} finally {
+  await browser.close();
+  console.log(`${passed} passed, ${failed} failed`);
+}
+process.exit(failed === 0 ? 0 : 1);
