@@ -28,7 +28,10 @@ set(preload "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content")
 foreach(font ${INKROLL_FONTS})
   list(APPEND preload "SHELL:--preload-file ${font}@${font}")
 endforeach()
+# SDL2's browser audio calls two helpers of Emscripten's library that its port would pull in
+# (named in a file: their names start with a dollar sign).
 target_link_options(inkroll PRIVATE -fexceptions -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -lidbfs.js
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${INKROLL_WEB_DIR}/library-funcs.json
   -sEXPORTED_FUNCTIONS=_main,_inkroll_text -sEXPORTED_RUNTIME_METHODS=ccall,FS
   "SHELL:--pre-js ${INKROLL_WEB_DIR}/pre.js" ${preload})
 set_target_properties(inkroll PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${INKROLL_WEB_SITE}

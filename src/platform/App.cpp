@@ -170,6 +170,13 @@ void App::handleEvents(bool& quit) {
 void App::runWindowed(const std::string&, int, int) {
     browserApp = this;
     lastFrameTicks_ = SDL_GetPerformanceCounter();
+    // A closing page gets no later frame: its last word is handled the moment it is said.
+    SDL_AddEventWatch(
+        [](void* app, SDL_Event* event) {
+            if (event->type == SDL_APP_TERMINATING) static_cast<App*>(app)->suspend();
+            return 0;
+        },
+        this);
     // Throws to leave main at once without unwinding it: main's objects live on with the page.
     emscripten_set_main_loop_arg([](void* app) { static_cast<App*>(app)->browserFrame(); }, this, 0, true);
 }

@@ -33,10 +33,12 @@ function chromiumOnPath() {
 }
 
 async function check(name, body) {
+  const started = Date.now();
   try {
     const detail = await body();
     passed++;
-    console.log(`ok   ${name}${detail ? ` (${detail})` : ''}`);
+    const seconds = ((Date.now() - started) / 1000).toFixed(1);
+    console.log(`ok   ${name}${detail ? ` (${detail})` : ''} [${seconds} s]`);
   } catch (error) {
     failed++;
     console.log(`FAIL ${name}: ${error.message}`);
@@ -68,7 +70,7 @@ async function waitForFrames(page, frames, timeout = 20000) {
 
 // The text an object of the running scene shows, by its path; null when it shows none.
 function shownText(page, objectPath) {
-  return page.evaluate((p) => Module.ccall('inkroll_text', 'string', ['string'], [p]), objectPath);
+  return page.evaluate((p) => Module.inkrollText(p), objectPath);
 }
 
 function readSaves(page) {
@@ -120,7 +122,7 @@ const browser = await puppeteer.launch({
 try {
   let page;
   await check('the page loads and draws without a console error', async () => {
-    page = await openGame(browser, '?seed=7');
+    page = await openGame(browser, '?scene=SampleScene&seed=7');
     await waitForFrames(page, 30);
     const start = await shownText(page, 'Canvas/StartGate');
     expect(start === 'Touch to start', `the start text is ${JSON.stringify(start)}`);
@@ -133,8 +135,9 @@ try {
   });
 
   await check('a tap starts the run', async () => {
+    expect(await shownText(page, 'Canvas/Distance') === null, 'the distance is shown before the start');
     await page.touchscreen.tap(phone.width / 2, phone.height / 2);
-    await page.waitForFunction(() => Module.ccall('inkroll_text', 'string', ['string'], ['Canvas/Distance']) !== null,
+    await page.waitForFunction(() => Module.inkrollText('Canvas/Distance') !== null,
       {timeout: 5000, polling: 50});
     expect(await shownText(page, 'Canvas/StartGate') === null, 'the start text is still shown');
   });
@@ -163,11 +166,24 @@ try {
     expect(scroll[0] <= scroll[1], `the page scrolls: ${scroll.join(' > ')}`);
     return `canvas ${canvas.join('x')} px`;
   });
+
+  await check('the run ends when the ball falls, with the game over shown and the best distance saved', async () => {
+    await page.waitForFunction(() => Module.inkrollText('Canvas/GameOverPanel/Result') !== null,
+      {timeout: 60000, polling: 100});
+    await page.waitForFunction(() => !Module.inkrollStats.syncing, {timeout: 5000, polling: 50});
+    await sleep(1000);  // the panel slides in
+    await screenshot(page, 'game-over.png');
+    const saves = await readSaves(page);
+    const best = saves && saves.gameData ? JSON.parse(saves.gameData).highscore : null;
+    expect(best > 0, `the saved best distance is ${best}`);
+    expect(page.errors.length === 0, page.errors.join('; '));
+    return `best ${best}`;
+  });
   await page.close();
 
   let gold = 0;
   await check('a run played to its end saves gold in the browser', async () => {
-    page = await openGame(browser, '?autoplay&seed=3');
+    page = await openGame(browser, '?scene=SampleScene&autoplay&seed=3');
     await page.waitForFunction(() => {
       try {
         const saves = JSON.parse(Module.FS.readFile('/saves/prefs.json', {encoding: 'utf8'}));
@@ -177,13 +193,12 @@ try {
       }
     }, {timeout: 180000, polling: 250});
     gold = savedGold(await readSaves(page));
-    await screenshot(page, 'game-over.png');
     expect(page.errors.length === 0, page.errors.join('; '));
     return `gold ${gold}`;
   });
 
   await check('a reload keeps the saved gold', async () => {
-    await page.goto(new URL('?seed=3', options.url).href, {waitUntil: 'load'});
+    await page.goto(new URL('?scene=SampleScene&seed=3', options.url).href, {waitUntil: 'load'});
     await waitForFrames(page, 5);
     const after = savedGold(await readSaves(page));
     expect(after === gold, `gold ${gold} before the reload, ${after} after`);
@@ -193,7 +208,7 @@ try {
   await page.close();
 
   await check('a minute of autoplay at a phone viewport', async () => {
-    page = await openGame(browser, '?autoplay&seed=11');
+    page = await openGame(browser, '?scene=SampleScene&autoplay&seed=11');
     const first = await page.evaluate(() => Module.inkrollStats.firstFrameMs);
     const startFrame = await page.evaluate(() => Module.inkrollStats.frames);
     await sleep(Number(options['measure-seconds']) * 1000);

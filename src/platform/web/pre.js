@@ -44,3 +44,10 @@ Module['inkrollFrameDrawn'] = function (workMs) {
   stats.frameMs[stats.frames % stats.frameMs.length] = workMs;
   stats.frames++;
 };
+
+// The text an active object of the running scene shows, by its path ("Canvas/Distance"); null when
+// there is no such object or it shows no text. For the page's tests.
+Module['inkrollText'] = function (path) {
+  var text = ccall('inkroll_text', 'number', ['string'], [path]);
+  return text ? UTF8ToString(text) : null;
+};
