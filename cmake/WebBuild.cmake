@@ -14,6 +14,10 @@ find_package(nlohmann_json REQUIRED)
 find_package(CLI11 REQUIRED)
 
 file(GLOB_RECURSE INKROLL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp)
+# Native only: the threaded web client and the score service the desktop game runs inside itself
+# (src/platform/web/FetchHttp stands in for the client).
+list(REMOVE_ITEM INKROLL_SOURCES ${PROJECT_SOURCE_DIR}/src/platform/HttpClient.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/EmbeddedScores.cpp)
 file(GLOB_RECURSE INKROLL_CONTENT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
 
 add_executable(inkroll ${INKROLL_SOURCES})
@@ -32,7 +36,7 @@ endforeach()
 # (named in a file: their names start with a dollar sign).
 target_link_options(inkroll PRIVATE -fexceptions -sALLOW_MEMORY_GROWTH=1 -sFETCH=1 -lidbfs.js
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${INKROLL_WEB_DIR}/library-funcs.json
-  -sEXPORTED_FUNCTIONS=_main,_inkroll_text -sEXPORTED_RUNTIME_METHODS=ccall,FS
+  -sEXPORTED_FUNCTIONS=_main,_inkroll_text,_inkroll_ui_centre -sEXPORTED_RUNTIME_METHODS=ccall,FS
   "SHELL:--pre-js ${INKROLL_WEB_DIR}/pre.js" ${preload})
 set_target_properties(inkroll PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${INKROLL_WEB_SITE}
   LINK_DEPENDS "${INKROLL_WEB_DIR}/pre.js;${INKROLL_CONTENT}")

@@ -2,8 +2,6 @@
 
 #include "platform/Audio.h"
 #include "platform/ContentCheck.h"
-#include "platform/EmbeddedScores.h"
-#include "platform/HttpClient.h"
 #include "platform/Physics.h"
 #include "platform/Prefs.h"
 #include "platform/ProjectSettings.h"
@@ -18,8 +16,12 @@
 
 #ifdef __EMSCRIPTEN__
 #include "platform/Ui.h"
+#include "platform/web/FetchHttp.h"
 
 #include <emscripten.h>
+#else
+#include "platform/EmbeddedScores.h"
+#include "platform/HttpClient.h"
 #endif
 
 namespace {
@@ -41,6 +43,12 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
     if (options.seed) engine_->random.seed(*options.seed);
     prefs_ = std::make_unique<Prefs>(options.dataFolder, kStoreWrites);
     engine_->prefs = prefs_.get();
+#ifdef __EMSCRIPTEN__
+    // The page names its score service (by default the server of the page itself).
+    http_ = std::make_unique<FetchHttp>();
+    engine_->http = http_.get();
+    http_->gameServer = options.scoreServer;
+#else
     http_ = std::make_unique<HttpClient>();
     engine_->http = http_.get();
     http_->gameServer = options.scoreServer;
@@ -53,6 +61,7 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
             std::fprintf(stderr, "inkroll: the leaderboard is offline: %s\n", e.what());
         }
     }
+#endif
     const ProjectSettings settings = loadProjectSettings(options.contentRoot);
     startup.mark("settingsRead");
     checkContent(*engine_);
@@ -207,6 +216,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* inkroll_text(const char* path) {
     if (!object || !object->activeInHierarchy()) return nullptr;
     const Text* text = object->getComponent<Text>();
     return text ? text->text.c_str() : nullptr;
+}
+
+// For the page's tests: the centre of an active UI element, in drawable pixels from the bottom
+// left, as two floats; null when there is no such element.
+extern "C" EMSCRIPTEN_KEEPALIVE const float* inkroll_ui_centre(const char* path) {
+    static float centre[2];
+    if (!browserApp) return nullptr;
+    GameObject* object = browserApp->engine().find(path);
+    const UiRect* rect = object && object->activeInHierarchy() ? object->getComponent<UiRect>() : nullptr;
+    if (!rect || !rect->canvas()) return nullptr;
+    const Vec2 point = rect->rect().center() * rect->canvas()->scale();
+    centre[0] = point.x;
+    centre[1] = point.y;
+    return centre;
 }
 #else
 void App::runWindowed(const std::string& screenshot, int screenshotFrames, int maxFrames) {

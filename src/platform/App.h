@@ -89,7 +89,9 @@ private:
     std::map<std::int64_t, int> fingers_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Prefs> prefs_;
-    std::unique_ptr<EmbeddedScores> scores_;
+#ifndef __EMSCRIPTEN__
+    std::unique_ptr<EmbeddedScores> scores_;  // a browser page asks the server of the page
+#endif
     std::unique_ptr<Http> http_;
     std::unique_ptr<PhysicsSystem> physics_;
     std::unique_ptr<AudioSystem> audio_;

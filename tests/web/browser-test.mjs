@@ -168,7 +168,7 @@ try {
   });
 
   await check('the run ends when the ball falls, with the game over shown and the best distance saved', async () => {
-    await page.waitForFunction(() => Module.inkrollText('Canvas/GameOverPanel/Result') !== null,
+    await page.waitForFunction(() => Module.inkrollText('Canvas/GameOverPanel/Result/Title') !== null,
       {timeout: 60000, polling: 100});
     await page.waitForFunction(() => !Module.inkrollStats.syncing, {timeout: 5000, polling: 50});
     await sleep(1000);  // the panel slides in
@@ -178,6 +178,32 @@ try {
     expect(best > 0, `the saved best distance is ${best}`);
     expect(page.errors.length === 0, page.errors.join('; '));
     return `best ${best}`;
+  });
+
+  await check('a record sent at the game over appears in the score service\'s list', async () => {
+    if (!options.scores) return 'skipped: no --scores address';
+    const data = JSON.parse((await readSaves(page)).gameData);
+    // The first run of a new player is a record of the equipped ball, the game's first one.
+    const sent = {name: data.playerName, score: data.highscoreImpulsePower, ball_name: 'LightStorm'};
+    expect(sent.score > 0, `the ball's saved record is ${sent.score}`);
+    const listed = async () => {
+      const reply = await fetch(options.scores);
+      expect(reply.ok, `the score list answers ${reply.status}`);
+      return (await reply.json()).data.some((row) =>
+        row.name === sent.name && row.score === sent.score && row.ball_name === sent.ball_name);
+    };
+    expect(!(await listed()), 'the record is listed before it was sent');
+    const send = await page.evaluate(() => Module.inkrollUiCentre('Canvas/GameOverPanel/Send'));
+    expect(send, 'the game over shows no send button');
+    await page.touchscreen.tap(send.x, send.y);
+    const until = Date.now() + 10000;
+    while (!(await listed())) {
+      expect(Date.now() < until, `${JSON.stringify(sent)} is not in the list 10 s after the tap`);
+      await sleep(200);
+    }
+    await screenshot(page, 'score-sent.png');
+    expect(page.errors.length === 0, page.errors.join('; '));
+    return `${sent.name}, ${sent.score}`;
   });
   await page.close();
 

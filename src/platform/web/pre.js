@@ -51,3 +51,12 @@ Module['inkrollText'] = function (path) {
   var text = ccall('inkroll_text', 'number', ['string'], [path]);
   return text ? UTF8ToString(text) : null;
 };
+
+// The centre of an active UI element of the running scene, in the page's CSS pixels from the top
+// left of the canvas; null when there is none. For the page's tests.
+Module['inkrollUiCentre'] = function (path) {
+  var centre = ccall('inkroll_ui_centre', 'number', ['string'], [path]);
+  if (!centre) return null;
+  var canvas = Module['canvas'], ratio = canvas.width / canvas.clientWidth;
+  return {x: HEAPF32[centre >> 2] / ratio, y: (canvas.height - HEAPF32[(centre >> 2) + 1]) / ratio};
+};
