@@ -111,6 +111,13 @@ async function stroke(page, a, b, steps = 12) {
   await session.detach();
 }
 
+// A tap as a finger makes it: down, held for a few frames, up.
+async function tap(page, at) {
+  await page.touchscreen.touchStart(at.x, at.y);
+  await sleep(80);
+  await page.touchscreen.touchEnd();
+}
+
 const browser = await puppeteer.launch({
   executablePath: chromiumOnPath(),
   headless: true,
@@ -136,7 +143,7 @@ try {
 
   await check('a tap starts the run', async () => {
     expect(await shownText(page, 'Canvas/Distance') === null, 'the distance is shown before the start');
-    await page.touchscreen.tap(phone.width / 2, phone.height / 2);
+    await tap(page, {x: phone.width / 2, y: phone.height / 2});
     await page.waitForFunction(() => Module.inkrollText('Canvas/Distance') !== null,
       {timeout: 5000, polling: 50});
     expect(await shownText(page, 'Canvas/StartGate') === null, 'the start text is still shown');
@@ -183,27 +190,29 @@ try {
   await check('a record sent at the game over appears in the score service\'s list', async () => {
     if (!options.scores) return 'skipped: no --scores address';
     const data = JSON.parse((await readSaves(page)).gameData);
-    // The first run of a new player is a record of the equipped ball, the game's first one.
-    const sent = {name: data.playerName, score: data.highscoreImpulsePower, ball_name: 'LightStorm'};
-    expect(sent.score > 0, `the ball's saved record is ${sent.score}`);
+    // The first run of a new player is a record of the equipped ball, the game's first one. The
+    // record saved at the fall may be a frame's travel short of the one the game holds and sends.
+    const sent = {name: data.playerName, atLeast: data.highscoreImpulsePower, ball_name: 'LightStorm'};
+    expect(sent.atLeast > 0, `the ball's saved record is ${sent.atLeast}`);
     const listed = async () => {
       const reply = await fetch(options.scores);
       expect(reply.ok, `the score list answers ${reply.status}`);
-      return (await reply.json()).data.some((row) =>
-        row.name === sent.name && row.score === sent.score && row.ball_name === sent.ball_name);
+      return (await reply.json()).data.find((row) =>
+        row.name === sent.name && row.ball_name === sent.ball_name && row.score >= sent.atLeast);
     };
     expect(!(await listed()), 'the record is listed before it was sent');
     const send = await page.evaluate(() => Module.inkrollUiCentre('Canvas/GameOverPanel/Send'));
     expect(send, 'the game over shows no send button');
-    await page.touchscreen.tap(send.x, send.y);
+    await tap(page, send);
     const until = Date.now() + 10000;
-    while (!(await listed())) {
+    let row;
+    while (!(row = await listed())) {
       expect(Date.now() < until, `${JSON.stringify(sent)} is not in the list 10 s after the tap`);
       await sleep(200);
     }
     await screenshot(page, 'score-sent.png');
     expect(page.errors.length === 0, page.errors.join('; '));
-    return `${sent.name}, ${sent.score}`;
+    return `${row.name}, ${row.score}, ${row.ball_name}`;
   });
   await page.close();
 
@@ -233,7 +242,7 @@ try {
   });
   await page.close();
 
-  await check('a minute of autoplay at a phone viewport', async () => {
+  await check('the bot plays at a phone viewport: frame times', async () => {
     page = await openGame(browser, '?scene=SampleScene&autoplay&seed=11');
     const first = await page.evaluate(() => Module.inkrollStats.firstFrameMs);
     const startFrame = await page.evaluate(() => Module.inkrollStats.frames);
