@@ -108,8 +108,9 @@ void ParticleSystem::Simulate(float seconds) {
 
 void ParticleSystem::emit() {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;  // a rate set by speed stays bounded
-    Random& random = engine().random;
-    float angle = (transform().rotation() + 90 + random.range(-spread / 2, spread / 2)) * kDegToRad;
+    // Looks only: how many particles a decoration sheds never changes the game's own draws.
+    const float offset = engine().random.looksRange(-spread / 2, spread / 2);
+    float angle = (transform().rotation() + 90 + offset) * kDegToRad;
     Vec2 velocity = Vec2{std::cos(angle), std::sin(angle)} * speed;
     particles_.push_back({transform().position().xy(), velocity, 0, lifetime, startRotation});
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST_F(GraphicsTest, particlesFlyWithinTheConeAroundTheObjectsUpAndSpin) {
     }
 }
 
-TEST_F(GraphicsTest, wideSpreadUsesTheSharedRandomGenerator) {
+TEST_F(GraphicsTest, wideSpreadFollowsTheSeed) {
     auto directions = [&](std::uint32_t seed) {
         engine.random.seed(seed);
         GameObject& o = engine.createObject("Sparks");
@@ -160,3 +161,45 @@ TEST_F(GraphicsTest, wideSpreadUsesTheSharedRandomGenerator) {
 }
 
 }  // namespace
+
+namespace {
+
+// Draws of the shared generator after a few frames with or without a shedding emitter.
+std::vector<int> drawsAfterFrames(bool withParticles) {
+    Engine engine(INKROLL_CONTENT_DIR);
+    engine.random.seed(11);
+    if (withParticles) {
+        auto& ps = engine.createObject("Snow").addComponent<ParticleSystem>();
+        ps.emissionRate = 600;
+        ps.burst = 20;
+    }
+    for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60);
+    std::vector<int> draws;
+    for (int i = 0; i < 8; ++i) draws.push_back(engine.random.draw(0, 1000000));
+    return draws;
+}
+
+}  // namespace
+
+TEST(ParticleDraws, decorationsLeaveTheGamesGeneratorAlone) {
+    EXPECT_EQ(drawsAfterFrames(true), drawsAfterFrames(false)) << "a seed gives the same run with or without effects";
+}
+
+TEST_F(GraphicsTest, emissionIsBoundedAndANegativeRateOwesNothing) {
+    GameObject& o = engine.createObject("Burst");
+    auto& ps = o.addComponent<ParticleSystem>();
+    ps.lifetime = 10;
+    ps.maxParticles = 50;
+    ps.emissionRate = 5000;
+    ps.Simulate(1);
+    EXPECT_EQ(ps.particles().size(), 50u);
+
+    GameObject& s = engine.createObject("Snow");
+    auto& snow = s.addComponent<ParticleSystem>();
+    snow.lifetime = 10;
+    snow.emissionRate = -100;  // a rate from x / 3000 behind the start
+    snow.Simulate(2);
+    snow.emissionRate = 10;
+    snow.Simulate(1);
+    EXPECT_EQ(snow.particles().size(), 10u) << "the time at a negative rate left no debt to pay back";
+}
