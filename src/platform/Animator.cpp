@@ -257,7 +257,7 @@ void apply(const AnimationTween& t, const float v[4], GameObject& o, const std::
 
 }  // namespace
 
-void checkAnimationFile(const std::string& file) { controllerFile(file); }
+void checkAnimationFile(Engine& engine, const std::string& file) { controllerFile(engine, file); }
 
 void Animator::describe(Describe<Animator>& d) {
     d.field("controller", &Animator::controller)

@@ -46,4 +46,4 @@ private:
 
 // Reads a controller file as an Animator would (and keeps it for them), throwing ContentError
 // naming the file and the key for what it cannot use.
-void checkAnimationFile(const std::string& file);
+void checkAnimationFile(Engine& engine, const std::string& file);

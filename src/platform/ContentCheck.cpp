@@ -28,5 +28,5 @@ void checkContent(Engine& engine) {
     const fs::path& root = engine.contentRoot();
     for (const fs::path& scene : jsonFiles(root / "scenes")) SceneLoader::readJsonFile(scene.string());
     for (const fs::path& t : jsonFiles(root / "templates")) engine.templateNamed(t.stem().string());
-    for (const fs::path& controller : jsonFiles(root / "animations")) checkAnimationFile(controller.string());
+    for (const fs::path& controller : jsonFiles(root / "animations")) checkAnimationFile(engine, controller.string());
 }
