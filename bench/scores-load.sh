@@ -2,6 +2,7 @@
 # Load test of inkroll-scores on loopback, with each storage: a table of 100,000 rows, then wrk
 # with 64 connections for 10 s: GET of the whole list, GET of one ball's, POST of new scores.
 #   bash bench/scores-load.sh [build/service/inkroll-scores] [sqlite|postgres|both]
+#   SCORES_OPTIONS="--cache 0" bash bench/scores-load.sh ...   extra options for the service
 # Needs scripts/setup's packages (wrk, sqlite3, postgresql). Every request goes to 127.0.0.1;
 # PostgreSQL is a throwaway server of this script's own, stopped at the end.
 set -euo pipefail
@@ -27,7 +28,8 @@ seed_sql="INSERT INTO scores (name, score, ball_name)
                      WHEN 4 THEN 'MobyDick' WHEN 5 THEN 'Romulan' WHEN 6 THEN 'JahwisJoy' ELSE 'Kushage' END)"
 
 start_service() {  # DATABASE: starts the service on a free port, sets url
-  "$service" --port 0 --rate 0 --quiet --database "$1" >"$work/out" 2>"$work/err" &
+  # shellcheck disable=SC2086
+  "$service" --port 0 --rate 0 --quiet --database "$1" ${SCORES_OPTIONS:-} >"$work/out" 2>"$work/err" &
   pid=$!
   for _ in $(seq 100); do grep -q listening "$work/out" 2>/dev/null && break; sleep 0.1; done
   url=$(sed -n 's/.*listening on \(http[^ ]*\).*/\1/p' "$work/out")
