@@ -12,6 +12,7 @@
 #include "hud/Trailball.h"
 #include "hazards/Canon.h"
 #include "hazards/Projectile.h"
+#include "hazards/Blade.h"
 #include "hazards/WayPoint.h"
 #include "hud/WarningScreen.h"
 #include "menus/ChangeLanguage.h"
@@ -143,6 +144,7 @@ void registerGameClasses(Registry& r) {
     r.add<Canon>("Canon");
     r.add<Projectile>("Projectile");
     r.add<WayPoint>("WayPoint");
+    r.add<Blade>("Blade");
     // powers: named here for content and scenarios; a ball attaches them from src/powers/PowerRegistry
     r.add<Zei>("Zei");
     r.add<LightStorm>("LightStorm");
