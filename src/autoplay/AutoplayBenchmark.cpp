@@ -1,5 +1,6 @@
 #include "autoplay/AutoplayBenchmark.h"
 
+#include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "autoplay/AutoplayBot.h"
 #include "meta/Inventory.h"
@@ -106,6 +107,9 @@ nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, const Auto
     std::vector<double> costs;  // microseconds of logic and physics per frame
     engine.loadScene("SampleScene");
     engine.frame(frameSeconds);
+    // A player takes far longer to make the first press than the sound worker takes to make
+    // the clips; the bot does not. The figures are those of the frames, not of the synthesis.
+    if (engine.audio) engine.audio->waitForClips();
     // The keepers live from here on; the ball dresses in the next frame.
     if (!choices.ball.empty() && !equipBallNamed(engine, choices.ball))
         throw std::logic_error("the run scene brought no inventory to choose the ball from");

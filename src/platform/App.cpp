@@ -10,9 +10,7 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #ifdef __EMSCRIPTEN__
 #include "platform/Ui.h"
@@ -292,10 +290,8 @@ void App::reportStartup(const std::string& scene, std::ostream& out) {
         renderer_->endFrame();
         startup.mark("firstFrameShown");
     }
-    while (!audio_->clipsReady()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        audio_->advance(0);
-    }
+    audio_->advance(0);  // takes what the worker has made
+    audio_->waitForClips();
     startup.mark("clipsReady");
     out << startup.line() << std::endl;
 }

@@ -29,11 +29,8 @@ AudioClip AudioSystem::clip(const Json& description) {
     return clips_[std::move(key)] = c;
 }
 
-bool AudioSystem::clipsReady() const {
-    if (!baker_.idle()) return false;
-    for (const auto& [key, c] : clips_)
-        if (!device_.isFilled(ClipId(c.id))) return false;
-    return true;
+void AudioSystem::waitForClips() {
+    for (const auto& [key, c] : clips_) makeReady(c.id);
 }
 
 void AudioSystem::makeReady(int clip) {

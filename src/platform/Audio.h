@@ -40,8 +40,8 @@ public:
     // so that loading a scene does not wait for its music. A one-shot played before its
     // samples are made is made at once, so it sounds on time; a loop starts when it is ready.
     AudioClip clip(const Json& description);
-    // True once every clip asked for so far has its samples.
-    bool clipsReady() const;
+    // Gives every clip asked for so far its samples, making here those not made yet.
+    void waitForClips();
 
     float masterVolume() const { return device_.masterVolume(); }
     void setMasterVolume(float volume) { device_.setMasterVolume(volume); }

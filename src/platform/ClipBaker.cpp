@@ -101,10 +101,3 @@ void ClipBaker::step() {
     jobs_[index].state = State::Rendering;
     render(lock, index);
 }
-
-bool ClipBaker::idle() const {
-    std::lock_guard lock(mutex_);
-    for (const Job& job : jobs_)
-        if (job.state == State::Queued || job.state == State::Rendering) return false;
-    return true;
-}

@@ -29,8 +29,6 @@ public:
     std::vector<std::pair<int, std::vector<float>>> takeFinished();
     // Without a worker: renders the next queued clip, if any. With one, does nothing.
     void step();
-    // True when every queued clip is rendered (taken or not).
-    bool idle() const;
 
 private:
     enum class State { Queued, Rendering, Done, Taken };

@@ -37,7 +37,6 @@ TEST(ClipBakerTest, everyClipIsHandedOverOnceWithTheSamplesMadeInPlace) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(handed, (std::vector<int>{0, 1}));
-    EXPECT_TRUE(baker.idle());
     EXPECT_TRUE(baker.takeFinished().empty());
 }
 

@@ -187,7 +187,7 @@ TEST(AudioClipTest, clipsPlayedBeforeTheyAreMadeSoundOnTime) {
     audio.advance(0.02f);
     EXPECT_FALSE(shot.isPlaying());
     EXPECT_TRUE(loop.isPlaying());
-    while (!audio.clipsReady()) audio.advance(0.01f);
+    audio.waitForClips();
     audio.advance(100);
     EXPECT_TRUE(loop.isPlaying());
 }
