@@ -11,6 +11,8 @@
 #include "hud/SpeedIG.h"
 #include "hud/Trailball.h"
 #include "hazards/Canon.h"
+#include "hazards/Enn.h"
+#include "hazards/GrosEnn.h"
 #include "hazards/Projectile.h"
 #include "hazards/Blade.h"
 #include "hazards/WayPoint.h"
@@ -142,6 +144,8 @@ void registerGameClasses(Registry& r) {
     r.add<Trailball>("Trailball");
     // hazards
     r.add<Canon>("Canon");
+    r.add<Enn>("Enn");
+    r.add<GrosEnn>("GrosEnn");
     r.add<Projectile>("Projectile");
     r.add<WayPoint>("WayPoint");
     r.add<Blade>("Blade");

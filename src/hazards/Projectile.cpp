@@ -12,7 +12,9 @@
 #include <stdexcept>
 
 void Projectile::describe(Describe<Projectile>& d) {
-    d.field("speed", &Projectile::speed).field("particle", &Projectile::particle);
+    d.field("speed", &Projectile::speed)
+        .field("particle", &Projectile::particle)
+        .field("destroyOnLeave", &Projectile::destroyOnLeave);
 }
 
 void Projectile::Start() {
@@ -71,4 +73,11 @@ void Projectile::OnTriggerEnter(Collider& other) {
 void Projectile::leave() {
     gameObject().setActive(false);
     if (auto* trail = getComponent<TrailRenderer>()) trail->setEnabled(false);
+    if (destroyOnLeave) engine().destroy(gameObject());
+}
+
+GameObject& fireShot(Engine& engine, const Template& shot, Vec3 at) {
+    GameObject& o = engine.instantiate(shot, at);
+    if (auto* p = o.getComponent<Projectile>()) p->destroyOnLeave = true;
+    return o;
 }

@@ -19,6 +19,9 @@ public:
     GameObject* player = nullptr;
     const Template* particle = nullptr;  // the hit effect
     GameObject* achievement = nullptr;   // the object tagged "Achievements"
+    // A shot that belongs to no pool (a creature's) is removed when it stops, not kept inactive
+    // for a reuse that never comes.
+    bool destroyOnLeave = false;
 
     static void describe(Describe<Projectile>& d);
     void Start() override;
@@ -32,3 +35,7 @@ public:
 private:
     void leave();  // back to the pool, its trail off
 };
+
+// Fires a shot of no pool: an active clone of the template at that point, with no rotation,
+// removed once it stops (a template without a Projectile is only cloned).
+GameObject& fireShot(Engine& engine, const Template& shot, Vec3 at);

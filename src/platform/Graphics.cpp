@@ -79,6 +79,7 @@ void ParticleSystem::describe(Describe<ParticleSystem>& d) {
         .field("duration", &ParticleSystem::duration)
         .field("destroyWhenDone", &ParticleSystem::destroyWhenDone)
         .field("simulateManually", &ParticleSystem::simulateManually)
+        .field("unscaledTime", &ParticleSystem::unscaledTime)
         .field("maxParticles", &ParticleSystem::maxParticles)
         .field("sortingOrder", &ParticleSystem::sortingOrder);
 }
@@ -93,7 +94,7 @@ void ParticleSystem::Restart() {
 }
 
 void ParticleSystem::Update() {
-    if (!simulateManually) step(engine().time.deltaTime);
+    if (!simulateManually) step(unscaledTime ? engine().time.unscaledDeltaTime : engine().time.deltaTime);
 }
 
 void ParticleSystem::Simulate(float seconds) {

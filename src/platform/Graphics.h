@@ -114,6 +114,9 @@ public:
     float duration = 1;              // seconds of emission when not looping
     bool destroyWhenDone = false;    // a one-shot effect removes its object once its last particle fades
     bool simulateManually = false;   // advanced only through Simulate, not by the frame
+    // Counts real time instead of game time: an effect that bursts on a frozen world (time
+    // scale 0) still plays out.
+    bool unscaledTime = false;
     int maxParticles = 1000;         // alive at once; emissions past it are skipped
     int sortingOrder = 5;
 

@@ -100,6 +100,26 @@ TEST_F(GraphicsTest, oneShotEffectRemovesItselfOnlyAfterItsLastParticle) {
     EXPECT_EQ(engine.find("Puff"), nullptr);
 }
 
+// An effect shown on a frozen world (a burst during the pause) plays out in real time.
+TEST_F(GraphicsTest, anUnscaledOneShotEffectPlaysOutOnAFrozenWorld) {
+    engine.time.timeScale = 0;
+    for (bool unscaled : {false, true}) {
+        GameObject& o = engine.createObject("Burst");
+        auto& ps = o.addComponent<ParticleSystem>();
+        ps.burst = 6;
+        ps.emissionRate = 0;
+        ps.lifetime = 0.5f;
+        ps.loop = false;
+        ps.duration = 0;
+        ps.destroyWhenDone = true;
+        ps.unscaledTime = unscaled;
+        for (int i = 0; i < 60; ++i) engine.frame(1.0f / 60);
+        EXPECT_EQ(engine.find("Burst") != nullptr, !unscaled) << unscaled;
+        if (!unscaled) engine.destroy(o);
+        engine.frame(1.0f / 60);
+    }
+}
+
 TEST_F(GraphicsTest, loopingParticlesEmitByGameTimeInUpdate) {
     GameObject& o = engine.createObject("Smoke");
     auto& ps = o.addComponent<ParticleSystem>();
