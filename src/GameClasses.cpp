@@ -15,6 +15,9 @@
 #include "hazards/GrosEnn.h"
 #include "hazards/Projectile.h"
 #include "hazards/Blade.h"
+#include "hazards/Fusee.h"
+#include "hazards/Moto.h"
+#include "hazards/Vaisseau.h"
 #include "hazards/WayPoint.h"
 #include "hud/WarningScreen.h"
 #include "menus/ChangeLanguage.h"
@@ -149,6 +152,9 @@ void registerGameClasses(Registry& r) {
     r.add<Projectile>("Projectile");
     r.add<WayPoint>("WayPoint");
     r.add<Blade>("Blade");
+    r.add<Fusee>("Fusee");
+    r.add<Moto>("Moto");
+    r.add<Vaisseau>("Vaisseau");
     // powers: named here for content and scenarios; a ball attaches them from src/powers/PowerRegistry
     r.add<Zei>("Zei");
     r.add<LightStorm>("LightStorm");

@@ -30,6 +30,14 @@ void Blade::Update() {
     if (isCutting) UpdateCut();
 }
 
+// Put away in the middle of a swipe (the ride is over): the swipe ends as a release ends it,
+// so the next ride does not start with the old trail.
+void Blade::OnDisable() {
+    if (!isCutting || gameObject().destroyed()) return;
+    if (currentBladeTrail) StopCutting();
+    isCutting = false;
+}
+
 Vec2 Blade::fingerInWorld() const {
     const Vec2 s = engine().input.pointerPosition();
     return cam->screenToWorld({s.x, s.y, 0}).xy();

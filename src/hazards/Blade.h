@@ -25,6 +25,7 @@ public:
     static void describe(Describe<Blade>& d);
     void Start() override;
     void Update() override;
+    void OnDisable() override;
 
     void StartCutting();
     void UpdateCut();

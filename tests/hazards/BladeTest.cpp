@@ -97,3 +97,27 @@ TEST_F(BladeWorld, aReleaseWithoutALiveTrailDoesNothing) {
     frames(1);
     EXPECT_EQ(trails(), 2) << "each swipe its own trail";
 }
+
+// A ride that ends in the middle of a swipe ends the swipe: the trail stays behind and fades,
+// and the next ride starts with no trail and no cut under way.
+TEST_F(BladeWorld, putAwayMidSwipeItEndsTheSwipe) {
+    engine().input.press(0, {300, 300});
+    frames(1);
+    engine().input.move(0, {340, 300});
+    frames(1);
+    GameObject* left = blade().currentBladeTrail;
+    ASSERT_NE(left, nullptr);
+    object("Blade").setActive(false);
+    EXPECT_FALSE(blade().isCutting);
+    EXPECT_EQ(blade().currentBladeTrail, nullptr);
+    EXPECT_EQ(left->parent(), nullptr);
+    EXPECT_TRUE(left->activeInHierarchy()) << "it fades where it was";
+    frames(125);
+    EXPECT_EQ(trails(), 0);
+
+    object("Blade").setActive(true);
+    engine().input.move(0, {380, 300});
+    frames(1);
+    EXPECT_FALSE(blade().isCutting) << "the old finger starts no cut";
+    EXPECT_FALSE(colliderOn());
+}
