@@ -26,10 +26,8 @@ struct RunFigures {
     float bestDistance = 0;
     float level = 0;
     float maxSpeed = 0;
-    // Spawn tries and placements per kind: the finished runs', and the running one's so far.
-    std::map<std::string, std::pair<long, long>> spawnsDone;
-    const Spawner* spawner = nullptr;
-    std::vector<SpawnCount> spawnsNow;
+    // Spawn tries and placements per table row, of every run: plugged into each run's spawner.
+    SpawnCounts spawns;
     std::size_t peakActiveObjects = 0;
     std::map<std::string, std::size_t> peakPooled;  // the largest each pool grew in any run
 };
@@ -49,29 +47,20 @@ void observe(Engine& engine, RunFigures& f) {
     f.bestDistance = std::max(f.bestDistance, f.distance);
     f.level = std::max(f.level, keeper->getComponent<GameManager>()->lvl);
     f.maxSpeed = std::max(f.maxSpeed, ball->getComponent<BallScript>()->speed);
-    // A reload brings a new spawner, which may sit where the old one was: its tallies start
-    // again from zero. The old one's figures were copied in the frame before.
-    const auto* spawner = ball->getComponent<Spawner>();
-    const bool restarted = spawner && !f.spawnsNow.empty() && spawner->counts.size() == f.spawnsNow.size() &&
-                           spawner->counts.front().tries < f.spawnsNow.front().tries;
-    if (spawner != f.spawner || restarted) {
-        for (const auto& c : f.spawnsNow) {
-            f.spawnsDone[c.kind].first += c.tries;
-            f.spawnsDone[c.kind].second += c.placed;
-        }
-        f.spawner = spawner;
-    }
-    if (spawner) f.spawnsNow = spawner->counts;
+}
+
+// A loaded run scene brings a new spawner; it counts into the benchmark's tallies from its
+// first frame on. Null unplugs them, before the benchmark's figures go.
+void countSpawns(Engine& engine, SpawnCounts* counts) {
+    if (GameObject* ball = engine.findWithTag("Player"))
+        if (auto* spawner = ball->getComponent<Spawner>()) spawner->counts = counts;
 }
 
 nlohmann::ordered_json spawnFigures(const RunFigures& f) {
-    auto totals = f.spawnsDone;
-    for (const auto& c : f.spawnsNow) {
-        totals[c.kind].first += c.tries;
-        totals[c.kind].second += c.placed;
-    }
+    std::map<std::string, const SpawnCount*> byKind;  // the report lists the kinds by name
+    for (const SpawnCount& c : f.spawns.rows) byKind[c.kind] = &c;
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (const auto& [kind, n] : totals) out[kind] = {{"tries", n.first}, {"placed", n.second}};
+    for (const auto& [kind, n] : byKind) out[kind] = {{"tries", n->tries}, {"placed", n->placed}};
     return out;
 }
 
@@ -119,6 +108,7 @@ nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, const Auto
     // Frozen frames (start gate, game over) do not count as game time, so cap the loop as well.
     const long maxFrames = static_cast<long>(gameSeconds / frameSeconds) * 4 + 1000;
     while (engine.time.time - start < gameSeconds && frames < maxFrames) {
+        countSpawns(engine, &figures.spawns);
         bot.act();
         if (bot.runs() > static_cast<int>(runStarts.size())) runStarts.push_back(engine.time.time);
         const auto t0 = std::chrono::steady_clock::now();
@@ -128,6 +118,7 @@ nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, const Auto
         ++frames;
         observe(engine, figures);
     }
+    countSpawns(engine, nullptr);
     double sum = 0;
     for (double c : costs) sum += c;
     rusage usage{};

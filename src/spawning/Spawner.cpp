@@ -5,6 +5,7 @@
 #include "platform/Physics.h"
 #include "run/BallScript.h"
 #include "run/GameManager.h"
+#include "spawning/SpawnTable.h"
 
 namespace {
 // A ball thrown at any speed spawns no more than this many turns in one frame.
@@ -12,6 +13,9 @@ constexpr long long kMaxBatch = 10000;
 // Below this speed the loop only waits.
 constexpr float kMinSpeed = 300;
 constexpr float kEventSeconds = 11;
+
+// The counts of a table's rows, the first at first; null when nobody counts.
+SpawnCount* countsFrom(SpawnCounts* counts, std::size_t first) { return counts ? counts->rows.data() + first : nullptr; }
 }  // namespace
 
 void Spawner::describe(Describe<Spawner>& d) {
@@ -29,9 +33,9 @@ void Spawner::describe(Describe<Spawner>& d) {
         .field("eventTrigger", &Spawner::eventTrigger);
 }
 
-Spawner::Spawner() {
-    for (const auto* rows : {&normalBatchRows(), &eventBatchRows()})
-        for (const SpawnRow& row : *rows) counts.push_back({row.kind});
+SpawnCounts::SpawnCounts() {
+    for (const auto* table : {&normalBatchRows(), &eventBatchRows()})
+        for (const SpawnRow& row : *table) rows.push_back({row.kind});
 }
 
 void Spawner::Start() {
@@ -78,53 +82,53 @@ int Spawner::batchSize(float speed, int speedMultiplier, float lvl) {
     return static_cast<int>(std::clamp<long long>(n, 0, kMaxBatch));
 }
 
-bool Spawner::runNormalBatch() { return runBatch(normalBatchRows(), counts.data()); }
+bool Spawner::runNormalBatch() { return runBatch(normalBatchRows(), countsFrom(counts, 0)); }
 
-bool Spawner::runEventBatch() { return runBatch(eventBatchRows(), counts.data() + normalBatchRows().size()); }
+bool Spawner::runEventBatch() { return runBatch(eventBatchRows(), countsFrom(counts, normalBatchRows().size())); }
 
 bool Spawner::runBatch(const std::vector<SpawnRow>& rows, SpawnCount* rowCounts) {
-    const int n = batchSize(speed(), speedMultiplier, lvl());
-    batchView_ = viewEdges();
+    const int n = batchSize(speed(), speedMultiplier, gm->lvl);
+    SpawnContext c = context();
     bool whole = true;
     for (int i = 0; i < n && whole; ++i)
-        for (std::size_t r = 0; r < rows.size() && whole; ++r) whole = spawnTry(rows[r], rowCounts[r]);
-    batchView_.reset();
+        for (std::size_t r = 0; r < rows.size() && whole; ++r)
+            whole = tryRow(rows[r], c, rowCounts ? rowCounts + r : nullptr);
     return whole;
 }
 
-bool Spawner::spawnTry(const SpawnRow& row, SpawnCount& count) {
-    ++count.tries;
-    const std::optional<Vec3> at = row.place(*this);
+bool Spawner::spawnTry(const SpawnRow& row) {
+    SpawnContext c = context();
+    return tryRow(row, c, nullptr);
+}
+
+bool Spawner::tryRow(const SpawnRow& row, SpawnContext& c, SpawnCount* count) {
+    if (count) ++count->tries;
+    const std::optional<Vec3> at = row.decide(c);
     if (!at) return true;
-    const int r = draw(0, row.bound(*this));
-    const int k = row.threshold(*this);
-    if (row.test == OddsTest::below ? r >= k : r > k) return true;
-    if (row.gates && !row.gates(*this)) return true;
     GameObject* o = row.take();
     if (!o) return false;
     o->transform().setPosition(*at);
     o->transform().setRotation(0);
     o->setActive(true);
-    ++count.placed;
+    if (count) ++count->placed;
+    // The clone's activation ran its own code: the rows read the ball as it is now.
+    readBall(c);
     return true;
 }
 
-Vec3 Spawner::ballPosition() const { return ball->transform().position(); }
-
 float Spawner::speed() const { return ballScript_->speed; }
 
-float Spawner::lvl() const { return gm->lvl; }
-
-Vec2 Spawner::velocity() const { return ballBody_->velocity; }
-
-int Spawner::draw(int a, int b) { return engine().random.draw(a, b); }
-
-Spawner::ViewEdges Spawner::viewEdges() const {
-    return {cam->viewportToWorld({1.3f, 0, 0}).x, cam->viewportToWorld({0, -0.5f, 0}).y,
-            cam->viewportToWorld({0, 1.5f, 0}).y};
+SpawnContext Spawner::context() const {
+    SpawnContext c{engine().random};
+    readBall(c);
+    c.view = {cam->viewportToWorld({1.3f, 0, 0}).x, cam->viewportToWorld({0, -0.5f, 0}).y,
+              cam->viewportToWorld({0, 1.5f, 0}).y};
+    return c;
 }
 
-bool Spawner::outsideView(Vec2 p) const {
-    const ViewEdges v = batchView_ ? *batchView_ : viewEdges();
-    return p.x > v.right || p.y < v.bottom || p.y > v.top;
+void Spawner::readBall(SpawnContext& c) const {
+    c.ball = ball->transform().position();
+    c.velocity = ballBody_->velocity;
+    c.speed = ballScript_->speed;
+    c.lvl = gm->lvl;
 }

@@ -6,21 +6,29 @@
 
 #include "platform/Component.h"
 #include "platform/Describe.h"
-#include "spawning/SpawnTable.h"
 
-#include <optional>
 #include <vector>
 
 class BallScript;
 class Camera;
 class GameManager;
 class Rigidbody2D;
+struct SpawnContext;
+struct SpawnRow;
 
-// Tries and placements of one table row, for the benchmark's report.
+// Tries and placements of one table row.
 struct SpawnCount {
     const char* kind;
     long tries = 0;
     long placed = 0;
+};
+
+// One count per table row: the normal rows, then the event rows, in table order. Whoever watches
+// the director (the autoplay benchmark, tests) owns one and plugs it into the spawner; the game
+// counts nothing.
+struct SpawnCounts {
+    SpawnCounts();
+    std::vector<SpawnCount> rows;
 };
 
 class Spawner final : public Component {
@@ -40,12 +48,11 @@ public:
     Camera* cam = nullptr;
     bool eventTrigger = false;  // event mode; set by an event trigger, cleared 11 s later
 
-    // The normal rows, then the event rows, in table order.
-    std::vector<SpawnCount> counts;
+    // Where the batches count their tries and placements; not owned, null: nowhere.
+    SpawnCounts* counts = nullptr;
 
     static void describe(Describe<Spawner>& d);
 
-    Spawner();
     void Start() override;
     void Update() override;
 
@@ -60,29 +67,18 @@ public:
     // One batch in this frame; false when an exhausted pool ended it early.
     bool runNormalBatch();
     bool runEventBatch();
-    // One try of a row; false when the row's pool had nothing to give.
-    bool spawnTry(const SpawnRow& row, SpawnCount& count);
-
-    // What the table reads, read when it reads it.
-    Vec3 ballPosition() const;
-    float height() const { return ballPosition().y; }
-    float speed() const;
-    float lvl() const;
-    Vec2 velocity() const;
-    int draw(int a, int b);
-    // Beyond 30 % of a screen width past the right edge, or half a screen height below or
-    // above the view.
-    bool outsideView(Vec2 p) const;
+    // One try of a row outside a batch, the ball and the view read now, counted nowhere; false
+    // when the row's pool had nothing to give.
+    bool spawnTry(const SpawnRow& row);
 
 private:
-    // The view edges outsideView compares with; the camera stands still during a batch.
-    struct ViewEdges {
-        float right, bottom, top;
-    };
-    ViewEdges viewEdges() const;
+    // The ball, the level and the view as they stand; the camera stands still during a batch.
+    SpawnContext context() const;
+    void readBall(SpawnContext& c) const;
+    float speed() const;
     bool runBatch(const std::vector<SpawnRow>& rows, SpawnCount* rowCounts);
+    bool tryRow(const SpawnRow& row, SpawnContext& c, SpawnCount* count);
 
     BallScript* ballScript_ = nullptr;
     Rigidbody2D* ballBody_ = nullptr;
-    std::optional<ViewEdges> batchView_;  // set while a batch runs
 };

@@ -1,5 +1,5 @@
-// The spawn director: batch size, waits, the view test, the odds of the table rows, pool
-// exhaustion and event mode, on a bare engine with every pool present.
+// The spawn director: batch size, waits, placing clones, pool exhaustion and event mode, on a
+// bare engine with every pool present. The table's odds and placements are in SpawnTableTest.
 #include "platform/Fields.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -8,6 +8,7 @@
 #include "run/BallScript.h"
 #include "run/GameManager.h"
 #include "spawning/Pools.h"
+#include "spawning/SpawnTable.h"
 #include "spawning/Spawner.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,7 @@ protected:
     Rigidbody2D* body = nullptr;
     Camera* cam = nullptr;
     Spawner* spawner = nullptr;
+    SpawnCounts counts;
 
     void SetUp() override {
         engine.random.seed(11);
@@ -84,6 +86,7 @@ protected:
         spawner->ball = ball;
         spawner->cam = cam;
         spawner->speedMultiplier = 100000;  // one batch is 5 iterations at lvl 0
+        spawner->counts = &counts;
         frames(1);
     }
 
@@ -102,10 +105,10 @@ protected:
         body->velocity = velocity;
     }
     static const SpawnRow& row(int number) { return normalBatchRows().at(number - 1); }
-    const SpawnCount& count(int number) const { return spawner->counts.at(number - 1); }
+    const SpawnCount& count(int number) const { return counts.rows.at(number - 1); }
     long eventTries() const {
         long n = 0;
-        for (std::size_t i = normalBatchRows().size(); i < spawner->counts.size(); ++i) n += spawner->counts[i].tries;
+        for (std::size_t i = normalBatchRows().size(); i < counts.rows.size(); ++i) n += counts.rows[i].tries;
         return n;
     }
     // Frames until the next batch tries row 1 (or an event row); at most limit.
@@ -119,112 +122,52 @@ protected:
     }
 };
 
-// Passing draws out of all draws of a row's odds test; a bound of 0 or less always draws 0.
-std::pair<int, int> chance(const SpawnRow& row, const Spawner& s) {
-    const int n = row.bound(s), k = row.threshold(s);
-    const int passes = row.test == OddsTest::below ? k : k + 1;
-    if (n <= 0) return {passes > 0 ? 1 : 0, 1};
-    return {std::clamp(passes, 0, n), n};
+TEST_F(SpawnerTest, placesAnActiveCloneAtThePointWithoutRotation) {
+    viewCoversEverything(false);
+    setBall(0, 1000, 0, {0, -2000});
+    GameObject* next = InkPooler::current->GetPooledObject();
+    next->transform().setRotation(30);
+    ASSERT_TRUE(spawner->spawnTry(row(23)));  // draw(0, 0) passes at lvl 0
+    EXPECT_TRUE(next->activeSelf());
+    EXPECT_EQ(next->transform().position(), (Vec3{0, -1000, 0}));
+    EXPECT_EQ(next->transform().rotation(), 0);
 }
 
-TEST_F(SpawnerTest, oddsAtTheTellingValues) {
-    struct Case {
-        int row;
-        float lvl, height;
-        int passes, outOf;
-    };
-    const Case cases[] = {
-        {1, 0, 0, 1, 10},      {1, 0, 3500, 1, 10},  {1, 0, 3501, 2, 10}, {1, 0, 10499, 2, 10},
-        {1, 0, 10500, 3, 10},  {3, 1, 0, 5, 15},     {3, 10, 0, 5, 60},   {10, 1, 0, 2, 423},
-        {16, 25, 0, 1, 112},   {19, 7, 0, 1, 32},    {6, 98, 0, 2, 2},    {6, 100, 0, 1, 1},
-        {23, 0, 0, 1, 1},      {13, 0, 0, 3, 5},     {11, 0, 22500, 4, 400},
-    };
-    for (const Case& c : cases) {
-        setBall(c.lvl, 1000, c.height);
-        EXPECT_EQ(chance(row(c.row), *spawner), std::make_pair(c.passes, c.outOf)) << "row " << c.row;
-    }
-    setBall(1, 1000, 0);
-    EXPECT_EQ(chance(eventBatchRows().at(4), *spawner), std::make_pair(2, 200));
+// Clones of a pool that are out in the world.
+template <class P> long activeClones() {
+    return std::count_if(P::current->pooledObjects.begin(), P::current->pooledObjects.end(),
+                         [](GameObject* o) { return o->activeInHierarchy(); });
 }
 
-TEST_F(SpawnerTest, gatesAtTheirEdges) {
+// The rows read the ball's level, speed, height and velocity and the camera's view through the
+// director: each case sits on one side of a gate or of the view that only one of them opens.
+TEST_F(SpawnerTest, theRowsSeeTheBallAndTheViewTheDirectorReads) {
     struct Case {
         int row;
         float lvl, speed, height;
         Vec2 velocity;
-        bool open;
-    };
-    const Case cases[] = {
-        {2, 8, 1686, 0, {}, false},      {2, 8, 1687, 0, {}, true},      {2, 7, 5000, 0, {}, false},
-        {14, 40, 1480, 0, {}, false},    {14, 40, 1481, 0, {}, true},    {17, 26, 1593, 8001, {}, true},
-        {17, 26, 1592, 8001, {}, false}, {17, 26, 1593, 8000, {}, false}, {17, 25, 5000, 9000, {}, false},
-        {16, 25, 3000, 0, {}, false},    {16, 25, 2999, 0, {}, true},    {13, 0, 700, 0, {}, false},
-        {13, 0, 701, 0, {}, true},       {6, 15, 301, 15001, {}, true},  {6, 15, 300, 15001, {}, false},
-        {23, 0, 0, 0, {2999, -1501}, true}, {23, 0, 0, 0, {3000, -1501}, false},
-        {24, 0, 0, 0, {1999, -1501}, true}, {24, 0, 0, 0, {1999, -1500}, false},
-        {25, 13, 0, 0, {0, -2000}, false},  {25, 14, 0, 0, {0, -2000}, true},
-    };
-    for (const Case& c : cases) {
-        setBall(c.lvl, c.speed, c.height, c.velocity);
-        EXPECT_EQ(row(c.row).gates(*spawner), c.open) << "row " << c.row << " speed " << c.speed;
-    }
-}
-
-TEST_F(SpawnerTest, theDrawsOfATryStopAtTheViewTestButNotAtAGate) {
-    struct Case {
-        int row;
         bool covers;
-        std::vector<std::pair<int, int>> draws;  // the ranges drawn, in order
+        long (*placed)();
+        bool places;
     };
     const Case cases[] = {
-        {1, true, {{1900, 4000}, {-2000, 2000}}},               // dropped by the view test
-        {1, false, {{1900, 4000}, {-2000, 2000}, {0, 10}}},      // then the odds draw
-        {2, false, {{1900, 4000}, {-2000, 2000}, {0, 7}}},       // odds drawn though lvl 0 shuts the gate
-        {13, false, {{1400, 4000}, {-2000, 2000}, {0, 5}}},
-        {24, true, {{-1000, 1000}, {-1000, 1000}, {0, 10}}},     // no view test; the ball is not falling
+        {4, 5, 1000, 0, {}, false, activeClones<InkPooler>, true},         // lvl >= 5
+        {4, 4, 1000, 0, {}, false, activeClones<InkPooler>, false},
+        {13, 0, 701, 0, {}, false, activeClones<EnergyPooler>, true},      // speed > 700
+        {13, 0, 700, 0, {}, false, activeClones<EnergyPooler>, false},
+        {6, 100, 1000, 15001, {}, false, activeClones<DownedPooler>, true},  // height > 15000
+        {6, 100, 1000, 15000, {}, false, activeClones<DownedPooler>, false},
+        {23, 0, 0, 0, {0, -1501}, false, activeClones<InkPooler>, true},   // falling fast
+        {23, 0, 0, 0, {0, -1500}, false, activeClones<InkPooler>, false},
+        {13, 0, 5000, 0, {}, true, activeClones<EnergyPooler>, false},     // inside the view
     };
     for (const Case& c : cases) {
         viewCoversEverything(c.covers);
-        setBall(0, 100, 0);
-        engine.random.seed(5);
-        SpawnCount tally{row(c.row).kind};
-        ASSERT_TRUE(spawner->spawnTry(row(c.row), tally));
-        // The same draws from the same seed keep a reference generator in step.
-        Random reference;
-        reference.seed(5);
-        for (auto [a, b] : c.draws) reference.draw(a, b);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(engine.random.draw(0, 1 << 30), reference.draw(0, 1 << 30)) << "row " << c.row;
+        setBall(c.lvl, c.speed, c.height, c.velocity);
+        const long before = c.placed();
+        for (int i = 0; i < 200; ++i) ASSERT_TRUE(spawner->spawnTry(row(c.row)));
+        EXPECT_EQ(c.placed() > before, c.places) << "row " << c.row << " lvl " << c.lvl << " speed " << c.speed;
     }
-}
-
-TEST_F(SpawnerTest, oddsWithANonPositiveBoundAlwaysPass) {
-    struct Case {
-        int row;
-        float lvl;
-        bool always;
-    };
-    // Row 6 draws from 0 .. 100 - nearest(lvl); row 23 from 0 .. 4 nearest(lvl).
-    const Case cases[] = {{6, 100, true}, {6, 120, true}, {6, 98, true}, {6, 97, false}, {23, 0, true}, {23, 1, false}};
-    viewCoversEverything(false);
-    for (const Case& c : cases) {
-        setBall(c.lvl, 1000, 20000, {0, -2000});
-        SpawnCount tally{row(c.row).kind};
-        for (int i = 0; i < 60; ++i) ASSERT_TRUE(spawner->spawnTry(row(c.row), tally));
-        EXPECT_EQ(tally.placed == 60, c.always) << "row " << c.row << " lvl " << c.lvl << ": " << tally.placed;
-    }
-}
-
-TEST_F(SpawnerTest, placesAnActiveCloneAtThePointWithoutRotation) {
-    viewCoversEverything(false);
-    setBall(0, 1000, 0, {0, -2000});
-    SpawnCount tally{"FallInk"};
-    GameObject* next = InkPooler::current->GetPooledObject();
-    next->transform().setRotation(30);
-    ASSERT_TRUE(spawner->spawnTry(row(23), tally));  // draw(0, 0) passes at lvl 0
-    EXPECT_TRUE(next->activeSelf());
-    EXPECT_EQ(next->transform().position(), (Vec3{0, -1000, 0}));
-    EXPECT_EQ(next->transform().rotation(), 0);
 }
 
 TEST_F(SpawnerTest, anExhaustedPoolEndsTheWholeBatch) {
