@@ -11,7 +11,9 @@
 #include "hud/SpeedIG.h"
 #include "hud/Trailball.h"
 #include "hazards/Canon.h"
+#include "hazards/EndWorld.h"
 #include "hazards/Enn.h"
+#include "hazards/Graveyard.h"
 #include "hazards/GrosEnn.h"
 #include "hazards/Projectile.h"
 #include "hazards/Blade.h"
@@ -149,6 +151,8 @@ void registerGameClasses(Registry& r) {
     r.add<Canon>("Canon");
     r.add<Enn>("Enn");
     r.add<GrosEnn>("GrosEnn");
+    r.add<Graveyard>("Graveyard");
+    r.add<EndWorld>("EndWorld");
     r.add<Projectile>("Projectile");
     r.add<WayPoint>("WayPoint");
     r.add<Blade>("Blade");

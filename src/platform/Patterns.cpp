@@ -98,6 +98,39 @@ PixelImage snow() {
     return c.image;
 }
 
+// Headstones and crosses standing on the bottom row, in a low mist; the upper part is empty.
+PixelImage graves() {
+    Canvas c(256);
+    std::mt19937 gen(13);
+    std::uniform_real_distribution<float> u(0, 1);
+    const int ground = 255;
+    for (int k = 0; k < 7; ++k) {
+        const int cx = k * 256 / 7 + static_cast<int>(u(gen) * 14);
+        const int h = 26 + static_cast<int>(u(gen) * 30);
+        if (k % 3 == 1) {  // a cross
+            for (int y = ground - h; y <= ground; ++y)
+                for (int x = cx - 3; x <= cx + 3; ++x) c.blend(x, y, 0.95f);
+            for (int y = ground - h + 7; y <= ground - h + 13; ++y)
+                for (int x = cx - 11; x <= cx + 11; ++x) c.blend(x, y, 0.95f);
+            continue;
+        }
+        // A headstone: a slab with a round top.
+        const int half = 10 + static_cast<int>(u(gen) * 6);
+        const int top = ground - h;
+        for (int y = top; y <= ground; ++y)
+            for (int x = cx - half; x <= cx + half; ++x) {
+                const float dy = static_cast<float>(top + half - y), dx = static_cast<float>(x - cx);
+                if (y < top + half && dx * dx + dy * dy > static_cast<float>(half * half)) continue;
+                c.blend(x, y, 0.95f);
+            }
+    }
+    for (int y = ground - 40; y <= ground; ++y) {
+        const float a = 0.3f * static_cast<float>(y - (ground - 40)) / 40.0f;
+        for (int x = 0; x < 256; ++x) c.blend(x, y, a);
+    }
+    return c.image;
+}
+
 }  // namespace
 
 PixelImage makePattern(std::string_view name) {
@@ -107,6 +140,7 @@ PixelImage makePattern(std::string_view name) {
     if (name == "checker") return checker();
     if (name == "dashes") return dashes();
     if (name == "snow") return snow();
+    if (name == "graves") return graves();
     throw std::invalid_argument("unknown pattern \"" + std::string(name) +
-                                "\" (clouds, stars, stripes, checker, dashes, snow)");
+                                "\" (clouds, stars, stripes, checker, dashes, snow, graves)");
 }

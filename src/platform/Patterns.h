@@ -8,6 +8,7 @@
 //   checker   a board of opaque and translucent squares (the record line)
 //   dashes    one horizontal band of dashes through the middle (the height marks)
 //   snow      a few soft flakes, for a slow drifting layer
+//   graves    headstones and crosses along the bottom edge, in a low mist (the graveyard)
 
 #include "platform/Renderer.h"
 

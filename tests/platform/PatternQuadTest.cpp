@@ -90,7 +90,7 @@ TEST(Tiling, leavesOutPiecesOffTheScreenAndStopsAtTheCap) {
 }
 
 TEST(Patterns, eachNameMakesTheSameSquareImageWithSomethingOnIt) {
-    for (const char* name : {"clouds", "stars", "stripes", "checker", "dashes", "snow"}) {
+    for (const char* name : {"clouds", "stars", "stripes", "checker", "dashes", "snow", "graves"}) {
         PixelImage a = makePattern(name), b = makePattern(name);
         ASSERT_GT(a.width, 0) << name;
         EXPECT_EQ(a.width, a.height) << name;
@@ -108,6 +108,20 @@ TEST(Patterns, eachNameMakesTheSameSquareImageWithSomethingOnIt) {
         EXPECT_NE(std::string(e.what()).find("\"plaid\""), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("clouds"), std::string::npos);
     }
+}
+
+// The graveyard's stones stand on the image's bottom row (its ground) and leave the sky above
+// them empty, so a quad whose bottom edge sits on the ground shows them standing on it.
+TEST(Patterns, gravesStandOnTheBottomRowUnderAnEmptySky) {
+    PixelImage g = makePattern("graves");
+    int standing = 0, sky = 0;
+    for (int x = 0; x < g.width; ++x) {
+        standing += g.at(x, g.height - 1).a > 0.9f;
+        for (int y = 0; y < g.height / 2; ++y) sky += g.at(x, y).a > 0;
+    }
+    EXPECT_GT(standing, g.width / 8);
+    EXPECT_LT(standing, g.width) << "gaps between the stones";
+    EXPECT_EQ(sky, 0);
 }
 
 TEST(Patterns, stripesContinueAcrossTheImageEdges) {
