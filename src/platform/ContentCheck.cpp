@@ -27,6 +27,6 @@ std::vector<fs::path> jsonFiles(const fs::path& folder) {
 void checkContent(Engine& engine) {
     const fs::path& root = engine.contentRoot();
     for (const fs::path& scene : jsonFiles(root / "scenes")) SceneLoader::readJsonFile(scene.string());
-    for (const fs::path& t : jsonFiles(root / "templates")) engine.templateNamed(t.stem().string());
+    for (const fs::path& t : jsonFiles(root / "templates")) engine.tryTemplate(engine.templateNamed(t.stem().string()));
     for (const fs::path& controller : jsonFiles(root / "animations")) checkAnimationFile(engine, controller.string());
 }

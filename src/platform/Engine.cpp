@@ -47,6 +47,24 @@ GameObject& Engine::clone(const Template& t, const Vec3* position, float rotatio
     return root;
 }
 
+void Engine::tryTemplate(const Template& t) {
+    SceneLoader loader(*this, t.file);
+    loader.leaveReferencesOutsideUnset();
+    GameObject& root = loader.buildClone(t, nullptr);
+    // Inactive, the clone's components get no creation step at the end of the build, nor an
+    // OnDisable when it goes: they are read, never run.
+    root.active_ = false;
+    struct Remove {
+        Engine& engine;
+        GameObject& root;
+        ~Remove() {
+            engine.destroy(root);
+            engine.removeDestroyed();
+        }
+    } remove{*this, root};
+    loader.finish();
+}
+
 void Engine::readContentInto(const std::string& file, const std::string& where, void* value, const FieldType& type) {
     LoadContext ctx;
     ctx.engine = this;

@@ -95,6 +95,9 @@ public:
     void loadScene(const std::string& name);  // takes effect at the end of the frame
     const std::string& activeSceneName() const { return activeScene_; }
     const Template& templateNamed(const std::string& name);
+    // Builds one clone of a template, with no creation step, and removes it at once: every field
+    // of every component is read with the loader's checks (the start's content check).
+    void tryTemplate(const Template& t);
     const std::filesystem::path& contentRoot() const { return contentRoot_; }
     // Parsed content that platform services keep for this engine's life, by file (animation
     // controllers); an empty slot until its owner fills it.

@@ -57,6 +57,7 @@ void readValue(const Json& j, void* value, const FieldType& type, const LoadCont
         const FieldType* t = &type;
         ctx.later([value, t, path, ctx, field] {
             GameObject* o = ctx.resolveObject(path, field);
+            if (!o) return;
             Component* c = t->pick(*o);
             t->setComponent(value, c);
             if (!c) ctx.fail(field, "object \"" + path + "\" has no component of the field's class");

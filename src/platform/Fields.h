@@ -43,8 +43,12 @@ struct LoadContext {
     bool relativeToRoot = false;  // a clone: paths start below roots->front()
     // Work left for when every object exists (reference resolution).
     std::vector<std::function<void()>>* deferred = nullptr;
+    // A template tried before any scene exists (the start's check): a path that is not in the
+    // clone may name an object of the scene it will land in, so it is left unset, not refused.
+    bool sceneAbsent = false;
 
     [[noreturn]] void fail(const std::string& field, const std::string& what) const;
+    // The object a path names; null only when sceneAbsent lets a path outside the clone go.
     GameObject* resolveObject(const std::string& path, const std::string& field) const;
     const Template* resolveTemplate(const std::string& name, const std::string& field) const;
     void later(std::function<void()> fn) const;

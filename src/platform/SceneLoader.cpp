@@ -85,6 +85,7 @@ GameObject* LoadContext::resolveObject(const std::string& path, const std::strin
                 if (GameObject* o = descend(r, 1)) return o;
     }
     if (GameObject* o = engine->find(path)) return o;
+    if (sceneAbsent) return nullptr;
     fail(field, "no object \"" + path + "\"");
 }
 
@@ -172,6 +173,7 @@ LoadContext SceneLoader::context(const std::string& where, const std::vector<Gam
     ctx.where = where;
     ctx.roots = roots;
     ctx.deferred = &deferred_;
+    ctx.sceneAbsent = sceneAbsent_;
     return ctx;
 }
 
@@ -215,6 +217,7 @@ GameObject& SceneLoader::buildPlanned(const ClonePlan::Node& node, GameObject* p
         part.ctx.engine = &engine_;
         part.ctx.roots = roots;
         part.ctx.deferred = &deferred_;
+        part.ctx.sceneAbsent = sceneAbsent_;
         for (const auto& [key, value] : part.fields) part.info->readField(c, key, *value, part.ctx);
         if (part.enabled) c.enabled_ = *part.enabled;
     }

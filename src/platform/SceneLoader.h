@@ -49,6 +49,8 @@ public:
 
     void buildScene(const std::string& sceneName, const Json& doc);
     GameObject& buildClone(const Template& t, GameObject* parent);
+    // For a template tried before any scene exists: references outside the clone stay unset.
+    void leaveReferencesOutsideUnset() { sceneAbsent_ = true; }
     // Resolves references, then runs the creation steps of every active new object.
     void finish();
 
@@ -69,4 +71,5 @@ private:
     std::vector<std::unique_ptr<std::vector<GameObject*>>> instanceRoots_;
     std::vector<std::function<void()>> deferred_;
     bool finished_ = false;
+    bool sceneAbsent_ = false;
 };

@@ -22,7 +22,14 @@ protected:
         std::filesystem::remove_all(data);
         AppOptions options;
         options.headless = true;
-        options.contentRoot = INKROLL_TEST_CONTENT_DIR;
+        // The test scenes without the test templates: those hold classes of other tests, and
+        // the program tries every template it finds when it starts.
+        content = data.string() + "-content";
+        std::filesystem::remove_all(content);
+        std::filesystem::create_directories(content);
+        std::filesystem::create_directory_symlink(std::filesystem::path(INKROLL_TEST_CONTENT_DIR) / "scenes",
+                                                  content / "scenes");
+        options.contentRoot = content;
         options.dataFolder = data;
         options.seed = 7;
         app = std::make_unique<App>(options, registerGameClasses);
@@ -30,6 +37,7 @@ protected:
     void TearDown() override {
         app.reset();
         std::filesystem::remove_all(data);
+        std::filesystem::remove_all(content);
     }
     Engine& engine() { return app->engine(); }
     // Loads the title; its Start (the choice and the first typed frame) runs in the second frame.
@@ -54,6 +62,7 @@ protected:
     }
 
     std::filesystem::path data;
+    std::filesystem::path content;  // the content root the program reads
     std::unique_ptr<App> app;
 };
 

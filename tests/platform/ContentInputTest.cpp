@@ -1,8 +1,10 @@
 // Content files as a careless or hostile hand may leave them: every one is refused with a message
 // that names the file and the object, never with a crash, a hang or a bare library message.
 
+#include "GameClasses.h"
 #include "platform/ContentCheck.h"
 #include "platform/Engine.h"
+#include "platform/PlatformClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +144,56 @@ TEST_F(ContentInput, theStartChecksEveryContentFile) {
     }
 
     Engine game(INKROLL_CONTENT_DIR);
+    registerGameClasses(game.registry);
     EXPECT_NO_THROW(checkContent(game));
+    EXPECT_TRUE(game.objects().empty());
+}
+
+// Every field of every template is read at the start, so a bad one in a template that nothing
+// clones yet stops the start naming the template, the object and the field; the tried clones
+// leave nothing behind, and a reference to an object of a scene still to come is no fault.
+TEST_F(ContentInput, theStartReadsEveryFieldOfEveryTemplate) {
+    write("templates/Plain.json", R"({"name": "Plain", "components": [{"class": "Text"}]})");
+    write("templates/Fine.json", R"({"name": "Fine", "children": [{"name": "Label", "components": [{"class": "Text"}]}],
+        "components": [{"class": "Button", "onClick": [{"target": "Label", "component": "Text", "method": "x"},
+                                                       {"target": "Canvas/Gauge", "component": "Image", "method": "y"}]}]})");
+    {
+        Engine engine(root);
+        registerPlatformClasses(engine.registry);
+        EXPECT_NO_THROW(checkContent(engine));
+        EXPECT_TRUE(engine.objects().empty()) << "tried clones are removed";
+    }
+    const struct {
+        const char* text;
+        const char* object;
+        const char* field;
+    } broken[] = {
+        {R"({"name": "Coin", "components": [{"class": "Text", "fontSze": 3}]})", "object \"Coin\", component Text", "fontSze"},
+        {R"({"name": "Coin", "children": [{"name": "Face", "components": [{"class": "Text", "fontSize": "big"}]}]})",
+         "object \"Face\", component Text", "fontSize"},
+        {R"({"name": "Coin", "components": [{"class": "Image", "shape": "blob"}]})", "object \"Coin\", component Image", "shape"},
+        {R"({"name": "Coin", "components": [{"class": "Image", "color": "red"}]})", "object \"Coin\", component Image", "color"},
+        {R"({"name": "Coin", "components": [{"class": "Imag"}]})", "object \"Coin\"", "unknown class \"Imag\""},
+        {R"({"name": "Coin", "children": [{"template": "Plain", "components": [{"class": "Text", "bold": 1}]}]})",
+         "object \"Plain\", component Text", "bold"},
+        {R"({"name": "Coin", "children": [{"name": "Label"}], "components": [{"class": "Button",
+            "onClick": [{"target": "Label", "component": "Text", "method": "x"}], "interactable": "no"}]})",
+         "object \"Coin\", component Button", "interactable"},
+    };
+    for (const auto& [text, object, field] : broken) {
+        write("templates/Coin.json", text);
+        Engine engine(root);
+        registerPlatformClasses(engine.registry);
+        try {
+            checkContent(engine);
+            ADD_FAILURE() << text << " passed";
+        } catch (const ContentError& e) {
+            const std::string said = e.what();
+            EXPECT_NE(said.find("templates/Coin.json"), std::string::npos) << said;
+            EXPECT_NE(said.find(object), std::string::npos) << said;
+            EXPECT_NE(said.find(field), std::string::npos) << said;
+        }
+    }
 }
 
 }  // namespace
