@@ -19,7 +19,16 @@ void SpriteRenderer::describe(Describe<SpriteRenderer>& d) {
         .field("color", &SpriteRenderer::color)
         .field("param", &SpriteRenderer::param)
         .field("sortingOrder", &SpriteRenderer::sortingOrder)
-        .field("offset", &SpriteRenderer::offset);
+        .field("offset", &SpriteRenderer::offset)
+        .field("spin", &SpriteRenderer::spin);
+}
+
+float SpriteRenderer::spinShare(float turnsPerSecond, double seconds, float worldX) {
+    if (turnsPerSecond == 0) return 1;
+    // The whole turns are dropped in double, so hours of play keep the angle exact in float.
+    const double turns = static_cast<double>(turnsPerSecond) * seconds - static_cast<double>(worldX) / kSpinWave;
+    const auto part = static_cast<float>(turns - std::floor(turns));
+    return std::max(kSpinEdge, std::abs(std::cos(part * 360 * kDegToRad)));
 }
 
 void LineRenderer::describe(Describe<LineRenderer>& d) {

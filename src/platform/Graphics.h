@@ -33,8 +33,19 @@ public:
     float param = 0;      // the shape's own parameter (ring thickness, star points, ...)
     int sortingOrder = 0;
     Vec2 offset;          // world units, in the object's frame
+    // Turns per second about its upright axis, as a spinning coin shows them (narrowing to its
+    // edge and widening again). Drawn from game time, so it stands still on a frozen world and
+    // costs the frame nothing but the drawing: pickups by the hundred can spin.
+    float spin = 0;
 
     static void describe(Describe<SpriteRenderer>& d);
+
+    // The share of its width a spinning sprite shows at that game time. Sprites further right
+    // are later in their turn (a full turn every kSpinWave world units), so a row of coins
+    // spins as a wave rather than in step; it never narrows below a coin's edge.
+    static float spinShare(float turnsPerSecond, double seconds, float worldX);
+    static constexpr float kSpinWave = 900;
+    static constexpr float kSpinEdge = 0.12f;
 };
 
 // A quad showing a pattern made in code (Patterns.h: "clouds", "stars", "stripes", "checker",

@@ -47,6 +47,12 @@ Vec2 RenderSystem::canvasToPixels(const Canvas& canvas, Vec2 p) const {
     return {p.x * k, static_cast<float>(engine_.screen.height) - p.y * k};
 }
 
+// Whether anything centred there and no wider than `extentPx` in any direction can touch the screen.
+bool RenderSystem::onScreen(Vec2 centrePx, float extentPx) const {
+    const auto w = static_cast<float>(engine_.screen.width), h = static_cast<float>(engine_.screen.height);
+    return centrePx.x + extentPx >= 0 && centrePx.x - extentPx <= w && centrePx.y + extentPx >= 0 && centrePx.y - extentPx <= h;
+}
+
 void RenderSystem::draw() {
     Vec2 out = renderer_.outputSize();
     engine_.screen = {static_cast<int>(out.x), static_cast<int>(out.y)};
@@ -88,7 +94,10 @@ void RenderSystem::drawWorldItem(const Camera& camera, Component& c) {
         Vec2 size{s->size.x * std::abs(scale.x) * ppu, s->size.y * std::abs(scale.y) * ppu};
         // World angles turn counter-clockwise; the renderer's turn clockwise (y down).
         const Vec2 at = tr.transformPoint(s->offset) + drawOffset(c.gameObject());
-        renderer_.fillShape(kindOf(s->shape, c), worldToPixels(camera, at), size, -tr.rotation(), s->color, s->param);
+        const Vec2 px = worldToPixels(camera, at);
+        if (!onScreen(px, std::max(size.x, size.y))) return;  // pooled pickups wait far ahead by the hundred
+        size.x *= SpriteRenderer::spinShare(s->spin, engine_.time.time, at.x);
+        renderer_.fillShape(kindOf(s->shape, c), px, size, -tr.rotation(), s->color, s->param);
     } else if (auto* q = dynamic_cast<QuadRenderer*>(&c)) {
         drawQuad(camera, *q);
     } else if (auto* l = dynamic_cast<LineRenderer*>(&c)) {
@@ -108,7 +117,9 @@ void RenderSystem::drawWorldItem(const Camera& camera, Component& c) {
         for (const auto& p : ps->particles()) {
             float k = p.life > 0 ? clamp01(p.age / p.life) : 1;
             float size = interpolate(ps->startSize, ps->endSize, k) * ppu;
-            renderer_.fillShape(kind, worldToPixels(camera, p.position), {size, size}, -p.rotation,
+            const Vec2 px = worldToPixels(camera, p.position);
+            if (!onScreen(px, size)) continue;
+            renderer_.fillShape(kind, px, {size, size}, -p.rotation,
                                 mix(ps->startColor, ps->endColor, k), defaultShapeParam(kind));
         }
     } else if (auto* tx = dynamic_cast<Text*>(&c)) {
@@ -159,11 +170,15 @@ void RenderSystem::drawUiTree(GameObject& o, const Canvas& canvas, bool isRoot) 
 }
 
 void RenderSystem::drawUiElement(GameObject& o, const Canvas& canvas) {
-    Rect r = o.getComponent<UiRect>()->rect();
-    float k = canvas.scale();
-    Vec2 centre = canvasToPixels(canvas, r.center());
-    Vec2 size = r.size() * k;
-    float rotation = -o.transform().rotation();
+    const UiRect& ui = *o.getComponent<UiRect>();
+    const Rect r = ui.rect();
+    const UiTurn turn = ui.drawnTurn();
+    const float k = canvas.scale();
+    // A point of the element's unturned rectangle, where it lands on the screen.
+    auto at = [&](Vec2 p) { return canvasToPixels(canvas, turn.apply(p)); };
+    const Vec2 centre = at(r.center());
+    const Vec2 size = r.size() * k;
+    const float rotation = -turn.degrees;  // the renderer turns clockwise (y down)
 
     if (const Image* image = o.getComponent<Image>(); image && image->enabled()) {
         Color color = image->color;
@@ -172,47 +187,52 @@ void RenderSystem::drawUiElement(GameObject& o, const Canvas& canvas) {
         float fill = image->fillAmount();
         if (image->fillMethod == "radial" && fill < 1) {
             // A thick arc from twelve o'clock clockwise, as wide as the radius: a pie.
-            float radius = std::min(size.x, size.y) / 2;
+            float radius = std::min(r.size().x, r.size().y) / 2;
             float band = kind == ShapeKind::ring ? radius * image->param : radius;
             int steps = std::max(2, static_cast<int>(48 * fill));
             points_.clear();
             for (int i = 0; i <= steps; ++i) {
                 float a = (90 - 360 * fill * static_cast<float>(i) / static_cast<float>(steps)) * kDegToRad;
-                Vec2 dir{std::cos(a), -std::sin(a)};
-                points_.push_back(centre + dir * (radius - band / 2));
+                points_.push_back(at(r.center() + Vec2{std::cos(a), std::sin(a)} * (radius - band / 2)));
             }
-            renderer_.polyline(points_, band, color);
+            renderer_.polyline(points_, band * k, color);
         } else if (kind == ShapeKind::box) {
             renderer_.fillShape(kind, centre, size, rotation, color, fill);
         } else if (fill > 0) {
             // Horizontal: the shape shrinks towards its left edge.
-            Vec2 part{size.x * fill, size.y};
-            renderer_.fillShape(kind, {centre.x - (size.x - part.x) / 2, centre.y}, part, rotation, color, image->param);
+            const Vec2 part{r.size().x * fill, r.size().y};
+            renderer_.fillShape(kind, at({r.min.x + part.x / 2, r.center().y}), part * k, rotation, color, image->param);
         }
     }
     if (const Slider* s = o.getComponent<Slider>(); s && s->enabled()) {
         float span = s->maxValue - s->minValue;
         float t = span > 0 ? (s->value() - s->minValue) / span : 0;
-        if (size.y > size.x) {  // a tall slider runs from bottom to top (y grows downwards in pixels)
-            Vec2 knob{centre.x, centre.y + size.y / 2 - size.y * t};
-            renderer_.fillShape(ShapeKind::circle, knob, {size.x * 1.8f, size.x * 1.8f}, 0, Color{1, 1, 1, 1}, 0);
+        if (size.y > size.x) {  // a tall slider runs from bottom to top
+            renderer_.fillShape(ShapeKind::circle, at({r.center().x, r.min.y + r.size().y * t}), {size.x * 1.8f, size.x * 1.8f}, 0,
+                                Color{1, 1, 1, 1}, 0);
         } else {
-            Vec2 knob{centre.x - size.x / 2 + size.x * t, centre.y};
-            renderer_.fillShape(ShapeKind::circle, knob, {size.y, size.y}, 0, Color{1, 1, 1, 1}, 0);
+            renderer_.fillShape(ShapeKind::circle, at({r.min.x + r.size().x * t, r.center().y}), {size.y, size.y}, 0,
+                                Color{1, 1, 1, 1}, 0);
         }
     }
     if (const Text* t = o.getComponent<Text>(); t && t->enabled()) {
         TextAlign align = alignOf(t->alignment);
-        float x = align == TextAlign::left ? centre.x - size.x / 2 : align == TextAlign::right ? centre.x + size.x / 2 : centre.x;
-        renderer_.text(t->text, {x, centre.y}, t->fontSize * k, t->color, align, t->bold);
+        const float x = align == TextAlign::left ? r.min.x : align == TextAlign::right ? r.max.x : r.center().x;
+        // The glyphs are made at the text's own size and stretched with the element's scale.
+        const float scale = std::abs(o.transform().lossyScale().y);
+        renderer_.text(t->text, at({x, r.center().y}), t->fontSize * k, t->color, align, t->bold, rotation, scale);
     }
     if (const InputField* f = o.getComponent<InputField>(); f && f->enabled() && !o.getComponent<Text>()) {
         std::string shown = f->focused ? f->text + "|" : f->text;
-        renderer_.text(shown, {centre.x - size.x / 2 + 0.05f * size.y, centre.y}, size.y * 0.6f, Color{0, 0, 0, 1},
-                       TextAlign::left, false);
+        renderer_.text(shown, at({r.min.x + 0.05f * r.size().y, r.center().y}), size.y * 0.6f, Color{0, 0, 0, 1}, TextAlign::left,
+                       false, rotation);
     }
     if (const ShineEffect* s = o.getComponent<ShineEffect>(); s && s->enabled() && s->sweep() >= 0) {
-        Vec2 glint{centre.x - size.x / 2 + size.x * s->sweep(), centre.y};
-        renderer_.fillShape(ShapeKind::box, glint, {size.x * 0.12f, size.y}, -20, Color{1, 1, 1, 0.45f}, 1);
+        // A slanted glint that stays inside the element's height.
+        constexpr float kSlant = 20;
+        const float width = std::min(size.x * 0.07f, size.y * 0.3f);
+        const float height = (size.y - width * std::sin(kSlant * kDegToRad)) / std::cos(kSlant * kDegToRad);
+        renderer_.fillShape(ShapeKind::box, at({r.min.x + r.size().x * s->sweep(), r.center().y}), {width, height},
+                            rotation - kSlant, Color{1, 1, 1, 0.45f}, 1);
     }
 }

@@ -33,6 +33,7 @@ private:
     void drawUiTree(GameObject& o, const Canvas& canvas, bool isRoot);
     void drawUiElement(GameObject& o, const Canvas& canvas);
     Vec2 worldToPixels(const Camera& camera, Vec2 world) const;
+    bool onScreen(Vec2 centrePx, float extentPx) const;
     Vec2 canvasToPixels(const Canvas& canvas, Vec2 p) const;
 
     Engine& engine_;

@@ -172,7 +172,9 @@ struct Renderer::Impl {
         return lines.insert(std::move(key), std::move(rendered));
     }
 
-    void drawLine(std::string_view text, float x, float top, int sizePx, Color color, TextAlign align, bool bold) {
+    // `top` is the line's top before stretching; `anchor` is the point it stretches and turns about.
+    void drawLine(std::string_view text, float x, float top, int sizePx, Color color, TextAlign align, bool bold,
+                  Vec2 anchor, float rotationDeg, float scale) {
         if (text.empty()) return;
         const RenderedLine& rendered = line(text, sizePx, bold);
         if (!rendered.texture) return;
@@ -180,9 +182,16 @@ struct Renderer::Impl {
         SDL_Color tint = toSdl(color);
         SDL_SetTextureColorMod(rendered.texture.get(), tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(rendered.texture.get(), tint.a);
-        // Whole-pixel positions keep the glyphs crisp.
-        SDL_FRect dest{std::round(left), std::round(top), rendered.width, rendered.height};
-        SDL_RenderCopyF(renderer.get(), rendered.texture.get(), nullptr, &dest);
+        if (rotationDeg == 0 && scale == 1) {
+            // Whole-pixel positions keep the glyphs crisp.
+            SDL_FRect dest{std::round(left), std::round(top), rendered.width, rendered.height};
+            SDL_RenderCopyF(renderer.get(), rendered.texture.get(), nullptr, &dest);
+            return;
+        }
+        SDL_FRect dest{anchor.x + (left - anchor.x) * scale, anchor.y + (top - anchor.y) * scale, rendered.width * scale,
+                       rendered.height * scale};
+        SDL_FPoint about{anchor.x - dest.x, anchor.y - dest.y};
+        SDL_RenderCopyExF(renderer.get(), rendered.texture.get(), nullptr, &dest, rotationDeg, &about, SDL_FLIP_NONE);
     }
 
     void batchTriangles(Color color) {
@@ -265,7 +274,8 @@ void Renderer::patternQuad(const std::string& pattern, Vec2 centrePx, Vec2 sizeP
                        nullptr, 0);
 }
 
-void Renderer::text(const std::string& utf8, Vec2 anchorPx, float sizePx, Color color, TextAlign align, bool bold) {
+void Renderer::text(const std::string& utf8, Vec2 anchorPx, float sizePx, Color color, TextAlign align, bool bold,
+                    float rotationDeg, float scale) {
     if (utf8.empty()) return;
     impl->flush();  // text goes over the shapes drawn before it
     int size = std::max(1, nearest(sizePx));
@@ -277,7 +287,7 @@ void Renderer::text(const std::string& utf8, Vec2 anchorPx, float sizePx, Color 
     std::string_view rest = utf8;
     for (;;) {
         size_t end = rest.find('\n');
-        impl->drawLine(rest.substr(0, end), anchorPx.x, top, size, color, align, bold);
+        impl->drawLine(rest.substr(0, end), anchorPx.x, top, size, color, align, bold, anchorPx, rotationDeg, scale);
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
         top += lineSkip;

@@ -59,7 +59,10 @@ public:
 
     // `anchorPx` is the middle of the text's height, and its left end, middle or right end as
     // `align` says. Lines break at '\n'. `sizePx` is the font size, rounded to whole pixels.
-    void text(const std::string& utf8, Vec2 anchorPx, float sizePx, Color color, TextAlign align, bool bold);
+    // The lines are then stretched by `scale` and turned clockwise by `rotationDeg` about the
+    // anchor (a popping, swinging panel's text), without rendering the glyphs again.
+    void text(const std::string& utf8, Vec2 anchorPx, float sizePx, Color color, TextAlign align, bool bold,
+              float rotationDeg = 0, float scale = 1);
 
     void endFrame();  // shows the frame
 

@@ -157,18 +157,47 @@ void UiRect::describe(Describe<UiRect>& d) {
 
 Canvas* UiRect::canvas() const { return enclosingCanvas(gameObject()); }
 
-Rect UiRect::rect() const {
-    // A canvas's own rectangle, and one whose parent has none, sit in the whole canvas.
+// A canvas's own rectangle, and one whose parent has none, sit in the whole canvas.
+const UiRect* UiRect::parentRect() const {
     const GameObject* p = gameObject().parent();
-    const UiRect* parentRect = p && !gameObject().getComponent<Canvas>() ? p->getComponent<UiRect>() : nullptr;
+    return p && !gameObject().getComponent<Canvas>() ? p->getComponent<UiRect>() : nullptr;
+}
+
+Rect UiRect::rect() const {
+    const UiRect* within = parentRect();
     const Canvas* c = canvas();
-    Rect parent = parentRect ? parentRect->rect() : c ? c->rect() : Rect{};
+    Rect parent = within ? within->rect() : c ? c->rect() : Rect{};
     Vec3 scale = transform().lossyScale();
     Vec2 sized{size.x * std::abs(scale.x), size.y * std::abs(scale.y)};
+    // The offset lies in the parent's frame: a popping panel keeps its children where they belong.
+    Vec2 stretch{1, 1};
+    if (within) {
+        const Vec3 ps = within->transform().lossyScale();
+        stretch = {std::abs(ps.x), std::abs(ps.y)};
+    }
     Vec2 ps = parent.size();
-    Vec2 point = parent.min + Vec2{anchor.x * ps.x, anchor.y * ps.y} + offset;
+    Vec2 point = parent.min + Vec2{anchor.x * ps.x, anchor.y * ps.y} + Vec2{offset.x * stretch.x, offset.y * stretch.y};
     Vec2 min = point - Vec2{pivot.x * sized.x, pivot.y * sized.y};
     return {min, min + sized};
+}
+
+UiTurn UiRect::drawnTurn() const {
+    const UiRect* within = parentRect();
+    const UiTurn above = within ? within->drawnTurn() : UiTurn{};
+    const float own = transform().localRotation;
+    return own == 0 ? above : above.after(own, pivotPoint(rect()));
+}
+
+Vec2 UiTurn::apply(Vec2 p) const {
+    if (degrees == 0) return p + shift;
+    const float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+    return Vec2{p.x * c - p.y * s, p.x * s + p.y * c} + shift;
+}
+
+UiTurn UiTurn::after(float by, Vec2 about) const {
+    // p -> this(R(by)(p - about) + about) = R(degrees + by) p + this(about - R(by) about)
+    const UiTurn own{by, {}};
+    return {degrees + by, apply(about - own.apply(about))};
 }
 
 // ---- Image, Text ----

@@ -35,16 +35,37 @@ public:
     Vec2 screenToCanvas(Vec2 screen) const;
 };
 
+// A turn of the canvas plane: points turn by `degrees` (counter-clockwise, as transforms
+// count) about the origin, then move by `shift`.
+struct UiTurn {
+    float degrees = 0;
+    Vec2 shift;
+
+    Vec2 apply(Vec2 p) const;
+    // This turn after a turn of `by` degrees about `about`.
+    UiTurn after(float by, Vec2 about) const;
+};
+
+// An element's place inside its parent's rectangle. Its scale (and its parents') sizes it about
+// its pivot and stretches its offset inside a scaled parent; its rotation turns it, and
+// everything under it, about its pivot.
 class UiRect final : public Component {
 public:
     Vec2 anchor{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 offset;          // canvas units
+    Vec2 offset;          // canvas units, times the parent's scale
     Vec2 size{100, 100};  // canvas units, times the object's scale
 
     static void describe(Describe<UiRect>& d);
-    Rect rect() const;  // in canvas units
+    Rect rect() const;  // in canvas units, before any turn
+    // How the rectangle is turned when drawn: by its own rotation and every turned element
+    // above it, each about its own pivot. The identity when nothing above it turns.
+    UiTurn drawnTurn() const;
     Canvas* canvas() const;
+
+private:
+    Vec2 pivotPoint(const Rect& r) const { return r.min + Vec2{pivot.x * r.size().x, pivot.y * r.size().y}; }
+    const UiRect* parentRect() const;
 };
 
 // A 0..1 amount; content that sets it is clamped like every other write.

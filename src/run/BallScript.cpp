@@ -64,6 +64,7 @@ void BallScript::describe(Describe<BallScript>& d) {
         .field("energyUI", &BallScript::energyUI)
         .field("warningScreen", &BallScript::warningScreen)
         .field("gravityStart", &BallScript::gravityStart)
+        .field("tomb", &BallScript::tomb)
         .method("Power", &BallScript::Power);
 }
 
@@ -166,6 +167,7 @@ void BallScript::Death() {
         data.SaveAchievementData();
     }
     engine().require<GameOver>("GameOver").Over();
+    if (tomb) engine().instantiate(*tomb, transform().position());
     // After the save: the counter reaches the store with the next one.
     int& deaths = engine().require<GameManager>("GameManager").gameData.deaths;
     deaths = saturatedAdd(deaths, 1);

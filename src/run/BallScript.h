@@ -16,6 +16,7 @@ class AudioManager;
 class EnergyTank;
 class IPower;
 struct BallItem;
+struct Template;
 
 class BallScript final : public Component {
 public:
@@ -38,6 +39,7 @@ public:
     GameObject* energyUI = nullptr;
     GameObject* warningScreen = nullptr;
     float gravityStart = 1;  // base gravity scale, written by the power at its creation
+    const Template* tomb = nullptr;  // the death effect, cloned where the ball falls (none in a bare test ball)
 
     static void describe(Describe<BallScript>& d);
 

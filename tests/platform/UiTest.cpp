@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,7 @@ TEST_F(UiTest, topRightElementStaysOnScreenInPortraitAndLandscape) {
         EXPECT_LE(hi.y, static_cast<float>(s.height));
 
         Rect ir = icon.getComponent<UiRect>()->rect();
-        EXPECT_FLOAT_EQ(ir.min.x, r.min.x + 10) << "nested rectangles sit in their parent's";
+        EXPECT_FLOAT_EQ(ir.min.x, r.min.x + 10 * 1.5f) << "nested rectangles sit in their parent's, offsets scaled with it";
         EXPECT_FLOAT_EQ(ir.min.y, r.min.y + 5);
         EXPECT_EQ(icon.getComponent<UiRect>()->canvas(), &canvas);
         engine.destroy(canvas.gameObject());
@@ -96,6 +97,37 @@ TEST_F(UiTest, topRightElementStaysOnScreenInPortraitAndLandscape) {
 
 // With a reference width, a portrait window shrinks the canvas instead of squeezing it, so a
 // row of elements laid out for landscape does not overlap.
+TEST_F(UiTest, aTurnedElementCarriesItsChildrenAboutItsPivot) {
+    engine.screen = {1920, 1920};
+    Canvas& canvas = makeCanvas("Canvas");
+    GameObject& panel = element("Panel", canvas.gameObject(), {0.5f, 0}, {0.5f, 2}, {0, 500}, {400, 100});
+    GameObject& label = element("Label", panel, {1, 0.5f}, {1, 0.5f}, {-20, 0}, {100, 50});
+    const UiRect& p = *panel.getComponent<UiRect>();
+    const UiRect& l = *label.getComponent<UiRect>();
+    ASSERT_EQ(p.rect().center(), (Vec2{960, 350}));
+    ASSERT_EQ(l.rect().center(), (Vec2{1090, 350}));
+    auto near = [](Vec2 a, Vec2 b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f; };
+
+    struct Case {
+        float panelTurn, labelTurn;
+        Vec2 panelAt, labelAt;
+        float labelDegrees;
+    } cases[] = {
+        {0, 0, {960, 350}, {1090, 350}, 0},      // nothing turns
+        {90, 0, {1110, 500}, {1110, 630}, 90},   // about the panel's pivot (960, 500), the label with it
+        {90, -90, {1110, 500}, {1060, 680}, 0},  // the label turns back about its own pivot (1140, 350)
+        {0, 180, {960, 350}, {1190, 350}, 180},  // a child's turn leaves its parent alone
+    };
+    for (const Case& c : cases) {
+        panel.transform().localRotation = c.panelTurn;
+        label.transform().localRotation = c.labelTurn;
+        const UiTurn pt = p.drawnTurn(), lt = l.drawnTurn();
+        EXPECT_TRUE(near(pt.apply(p.rect().center()), c.panelAt)) << c.panelTurn << " " << c.labelTurn;
+        EXPECT_TRUE(near(lt.apply(l.rect().center()), c.labelAt)) << c.panelTurn << " " << c.labelTurn;
+        EXPECT_FLOAT_EQ(lt.degrees, c.labelDegrees);
+    }
+}
+
 TEST_F(UiTest, referenceWidthKeepsACanvasWideEnoughInPortrait) {
     struct Case {
         int width, height;

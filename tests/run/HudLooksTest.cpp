@@ -4,6 +4,7 @@
 
 #include "RunFixture.h"
 #include "platform/Animator.h"
+#include "meta/Achievements.h"
 #include "platform/Graphics.h"
 #include "run/EnergyTank.h"
 #include "run/InkTank.h"
@@ -77,6 +78,77 @@ TEST_F(HudLooks, theInkGaugeBlinksBelowAQuarter) {
     ink.IncreaseInk(1500);
     frames(2);
     EXPECT_EQ(gauge.color, (Color{1, 1, 1, 1})) << "a refilled gauge is white again";
+}
+
+// Where a drawn point sits in the element's own unturned frame.
+Vec2 unturned(const UiTurn& turn, Vec2 drawn) {
+    const UiTurn back{-turn.degrees, {}};
+    return back.apply(drawn - turn.shift);
+}
+
+bool inside(const Rect& outer, const Rect& inner) {
+    constexpr float kSlack = 0.01f;
+    return inner.min.x >= outer.min.x - kSlack && inner.min.y >= outer.min.y - kSlack && inner.max.x <= outer.max.x + kSlack &&
+           inner.max.y <= outer.max.y + kSlack;
+}
+
+TEST_F(HudLooks, theAchievementPopupKeepsItsContentsInsideItAsItPopsAndSwings) {
+    loadRun();
+    startRun();
+    frames(5);
+    component<Achievements>("tag:Achievements").goldenTouched = true;  // the golden cloud's achievement
+    frames(1);
+    const UiRect& popup = component<UiRect>("tag:AchievementInGame");
+    bool scaled = false;
+    for (int i = 0; i < 45; ++i) {
+        const UiTurn frame = popup.drawnTurn();
+        scaled = scaled || popup.transform().localScale.x != 1;
+        const Rect box = popup.rect();
+        Rect parts[3];
+        int n = 0;
+        for (const char* child : {"Cup", "Text", "GoldText"}) {
+            const UiRect& part = *popup.gameObject().child(child)->getComponent<UiRect>();
+            const UiTurn turn = part.drawnTurn();
+            EXPECT_FLOAT_EQ(turn.degrees, frame.degrees) << child << " turns with the popup, frame " << i;
+            // Its drawn centre, brought back into the popup's frame, is its laid-out centre.
+            const Vec2 back = unturned(frame, turn.apply(part.rect().center()));
+            EXPECT_NEAR(back.x, part.rect().center().x, 0.05f) << child << ", frame " << i;
+            EXPECT_NEAR(back.y, part.rect().center().y, 0.05f) << child << ", frame " << i;
+            EXPECT_TRUE(inside(box, part.rect())) << child << " inside the popup, frame " << i;
+            parts[n++] = part.rect();
+        }
+        EXPECT_LE(parts[1].max.x, parts[2].min.x) << "the name and the gold stay apart, frame " << i;
+        frames(1);
+    }
+    EXPECT_TRUE(scaled) << "the popup pops";
+    EXPECT_EQ(popup.drawnTurn().degrees, 0) << "and rests upright";
+    EXPECT_EQ(popup.transform().localScale.x, 1);
+    EXPECT_GT(popup.rect().min.y, 0) << "risen into view";
+}
+
+TEST(SpriteSpin, aSpinningSpriteNarrowsToItsEdgeAndWidensAgain) {
+    const float wave = SpriteRenderer::kSpinWave, edge = SpriteRenderer::kSpinEdge;
+    struct Case {
+        float spin;
+        double seconds;
+        float x, share;
+    } cases[] = {
+        {0, 12.3, 40, 1},                    // not spinning: whole
+        {1, 0, 0, 1},       {1, 0.125, 0, std::sqrt(0.5f)}, {1, 0.25, 0, edge},  // edge-on, never thinner
+        {1, 0.5, 0, 1},     {2, 0.125, 0, edge},             {-1, 0.125, 0, std::sqrt(0.5f)},
+        {1, 0.5, wave / 4, edge},            // further right, later in its turn
+        {1, 0.5, wave, 1},                   // a whole wave further: in step again
+        {1, 1e6 + 0.125, 0, std::sqrt(0.5f)},  // hours into a session the turn is still exact
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(SpriteRenderer::spinShare(c.spin, c.seconds, c.x), c.share, 1e-4f) << c.spin << " " << c.seconds << " " << c.x;
+}
+
+TEST_F(HudLooks, goldPiecesSpin) {
+    loadRun();
+    for (const char* gold : {"Gold", "Gold20", "Gold50", "Gold99", "Gold420", "EventGold1", "EventGold2", "EventGold3"})
+        EXPECT_GT(spriteOf(gold).spin, 0) << gold;
+    EXPECT_EQ(component<SpriteRenderer>("tag:Player").spin, 0) << "the ball itself does not";
 }
 
 }  // namespace

@@ -235,3 +235,38 @@ TEST_F(Scenery, theDustStepsWithThePhysicsAndStandsStillWhenFrozen) {
     ASSERT_EQ(dust.particles().size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(dust.particles()[i].age, before[i].age);
 }
+
+TEST_F(Scenery, aFallenBallLeavesItsTombPlayingOnTheFrozenGameOverScreen) {
+    startRun();
+    pin({3000, 300, 0});
+    frames(2);
+    EXPECT_EQ(countNamed("Tomb"), 0) << "no tomb before the fall";
+    pin({3000, 0, 0});
+    frames(1);
+    ASSERT_EQ(engine().time.timeScale, 0) << "the run is over";
+    ASSERT_EQ(countNamed("Tomb"), 1);
+    GameObject& tomb = *engine().find("Tomb");
+    frames(2);
+    EXPECT_EQ(countNamed("Tomb"), 1) << "one death, one tomb";
+    EXPECT_NEAR(tomb.transform().position().x, ball().transform().position().x, 1e-3f) << "on the ball";
+    EXPECT_NEAR(tomb.transform().position().y, ball().transform().position().y, 1e-3f);
+
+    const auto& sparks = tomb.getComponent<ParticleSystem>()->particles();
+    ASSERT_FALSE(sparks.empty()) << "it bursts";
+    const float age = sparks.front().age;
+    const Vec2 at = sparks.front().position;
+    frames(6);
+    ASSERT_FALSE(sparks.empty());
+    EXPECT_GT(sparks.front().age, age) << "it plays in real time on the frozen screen";
+    EXPECT_NE(sparks.front().position, at);
+    frames(6 * 60);
+    EXPECT_TRUE(sparks.empty()) << "and fades";
+    EXPECT_TRUE(tomb.child("Smoke")->getComponent<ParticleSystem>()->particles().empty());
+    EXPECT_EQ(countNamed("Tomb"), 1) << "its 4 s are game time: it waits while the world is frozen";
+
+    engine().time.timeScale = 1;
+    frames(3 * 60);
+    EXPECT_EQ(countNamed("Tomb"), 1);
+    frames(90);
+    EXPECT_EQ(countNamed("Tomb"), 0) << "gone 4 s of game time after it showed";
+}
