@@ -58,6 +58,9 @@
 #include "pickups/InkFull.h"
 #include "pickups/Invincibility.h"
 #include "pickups/LeftBehind.h"
+#include "pickups/MultipleBoost.h"
+#include "pickups/MultipleBoostChildren.h"
+#include "pickups/Portail.h"
 #include "pickups/Shroom.h"
 #include "pickups/TriggerGold.h"
 #include "platform/PlatformClasses.h"
@@ -140,6 +143,9 @@ void registerGameClasses(Registry& r) {
     r.add<Ink>("Ink");
     r.add<InkFull>("InkFull");
     r.add<TriggerGold>("TriggerGold");
+    r.add<Portail>("Portail");
+    r.add<MultipleBoost>("MultipleBoost");
+    r.add<MultipleBoostChildren>("MultipleBoostChildren");
     r.add<LeftBehind>("LeftBehind");
     // hud
     r.add<DistanceIG>("DistanceIG");

@@ -8,21 +8,30 @@
 
 #include <algorithm>
 
-void leaveWhenLeftBehind(Component& self) {
+bool passedBy(const Component& self) {
+    return self.transform().position().x < Camera::main(self.engine())->viewportToWorld({-2, 0, 0}).x;
+}
+
+bool leftBehind(const Component& self) {
     const Camera& camera = *Camera::main(self.engine());
-    const Vec3 at = self.transform().position();
-    const bool behind = at.x < camera.viewportToWorld({-2, 0, 0}).x;
-    const bool above = at.y > camera.viewportToWorld({0, 1, 0}).y + kLeftAbove;
-    const bool below = at.y < camera.viewportToWorld({0, 0, 0}).y - kLeftBelow;
-    if (behind || above || below) self.gameObject().setActive(false);
+    const float y = self.transform().position().y;
+    const bool above = y > camera.viewportToWorld({0, 1, 0}).y + kLeftAbove;
+    const bool below = y < camera.viewportToWorld({0, 0, 0}).y - kLeftBelow;
+    return passedBy(self) || above || below;
+}
+
+void leaveWhenLeftBehind(Component& self) {
+    if (leftBehind(self)) self.gameObject().setActive(false);
+}
+
+bool givesWayTo(const Collider& other, const std::vector<std::string>& exempt) {
+    const GameObject& o = other.gameObject();
+    if (o.tag() != "Activable") return false;
+    return std::none_of(exempt.begin(), exempt.end(), [&o](const std::string& c) { return o.getComponent(c) != nullptr; });
 }
 
 void leaveOnOverlap(Component& self, const Collider& other, const std::vector<std::string>& exempt) {
-    const GameObject& o = other.gameObject();
-    if (o.tag() != "Activable") return;
-    const bool tolerated =
-        std::any_of(exempt.begin(), exempt.end(), [&o](const std::string& c) { return o.getComponent(c) != nullptr; });
-    if (!tolerated) self.gameObject().setActive(false);
+    if (givesWayTo(other, exempt)) self.gameObject().setActive(false);
 }
 
 void pullTowardsBall(Component& self, const GameObject& player, float speedFactor) {

@@ -28,10 +28,17 @@ inline const std::vector<std::string> kInkExempt{"Vaisseau", "Moto", "Energy", "
 void leaveWhenLeftBehind(Component& self);
 inline constexpr float kLeftAbove = 4000;
 inline constexpr float kLeftBelow = 4000;
+// The test alone, for an object that leaves with others (a piano note takes its group along).
+bool leftBehind(const Component& self);
+// Only the x part of the test: for objects the scene places, which go back to no pool and
+// wait at their height for a ball that may climb or drop to them later (the portals).
+bool passedBy(const Component& self);
 
 // Overlap rule: two activable objects spawned on top of each other; this one gives way unless
 // the other carries one of the exempt classes.
 void leaveOnOverlap(Component& self, const Collider& other, const std::vector<std::string>& exempt);
+// The test alone: true when an object with this exempt set gives way to the other.
+bool givesWayTo(const Collider& other, const std::vector<std::string>& exempt);
 
 // Magnet pull: within the ball's aimantRange, moves straight towards the ball by at most
 // ball speed x speedFactor x frame time, never past it.

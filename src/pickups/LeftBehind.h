@@ -1,7 +1,7 @@
 #pragma once
-// Stand-in behaviour of a spawned kind whose own behaviour is not built yet (cannons,
-// creatures, vehicles, projectiles, portals, piano notes): it only follows the left-the-view
-// rule, so its clone goes back to its pool once the ball has passed it.
+// Stand-in behaviour of a spawned kind whose own behaviour is not built yet (creatures,
+// vehicles): it only follows the left-the-view rule, so its clone goes back to its pool once
+// the ball has passed it.
 
 #include "platform/Component.h"
 #include "platform/Describe.h"
