@@ -220,27 +220,42 @@ TEST_F(VehicleWorld, projectilesAndLinesGoWhileTheBallIsUntouchable) {
     }
 }
 
-// A projectile reaching a ridden ship ends the ride at once: the ship explodes where it was,
-// the ball falls visible from there with its trail, and the blade goes.
-TEST_F(VehicleWorld, aProjectileEndsAShipRideAtOnce) {
-    Vaisseau& ship = board<Vaisseau>("Vaisseau", 2000);
-    frames(30);
-    ASSERT_TRUE(ship.blade && ship.blade->activeSelf()) << "the blade is out for the ride";
-    ball().rb->gravityScale = 10;
-    GameObject& shot = place("Projectile", ballAt() + Vec2{60, 0});
-    step();
-    const Vec2 lastAt = ship.transform().position().xy();
-    EXPECT_FALSE(ship.gameObject().activeSelf());
-    EXPECT_FALSE(ship.isTouched);
-    EXPECT_FALSE(ball().isInvisible);
-    EXPECT_FALSE(ship.blade->activeSelf());
-    EXPECT_TRUE(blastNear(engine(), "VaisseauBlast", lastAt, 1));
-    shot.setActive(false);  // the shot flies on: keep it off the falling ball
-    frames(1);
-    EXPECT_TRUE(trailShown());
-    const float y = ballAt().y;
-    frames(30);
-    EXPECT_LT(ballAt().y, y) << "no longer carried: it falls";
+// A projectile or a creature reaching a ridden ship ends the ride at once: the ship explodes
+// where it was, the ball falls visible from there with its trail, and the blade goes. A creature
+// is swept in the same contact; a projectile flies on.
+TEST_F(VehicleWorld, aProjectileOrACreatureEndsAShipRideAtOnce) {
+    struct Case {
+        const char* hitBy;
+        bool hitterSwept;
+    } cases[] = {{"Projectile", false}, {"Enn", true}};
+    for (auto [hitBy, hitterSwept] : cases) {
+        ball().rb->gravityScale = 0;
+        ball().rb->velocity = {0, 0};
+        ball().transform().setPosition(Vec3{ballAt().x + 5000, 1e6f, 0});
+        frames(1);
+        Vaisseau& ship = board<Vaisseau>("Vaisseau", 2000);
+        frames(30);
+        ASSERT_TRUE(ship.blade && ship.blade->activeSelf()) << "the blade is out for the ride";
+        ball().rb->gravityScale = 10;
+        const Vec2 hitAt = ballAt() + Vec2{60, 0};
+        GameObject& hitter = place(hitBy, hitAt);
+        step();
+        const Vec2 lastAt = ship.transform().position().xy();
+        EXPECT_FALSE(ship.gameObject().activeSelf()) << hitBy;
+        EXPECT_FALSE(ship.isTouched) << hitBy;
+        EXPECT_FALSE(ball().isInvisible) << hitBy;
+        EXPECT_FALSE(ship.blade->activeSelf()) << hitBy;
+        EXPECT_TRUE(blastNear(engine(), "VaisseauBlast", lastAt, 1)) << hitBy;
+        EXPECT_EQ(!hitter.activeSelf(), hitterSwept) << hitBy;
+        EXPECT_EQ(blastNear(engine(), "VaisseauBlast", hitter.transform().position().xy(), 1) != nullptr, hitterSwept)
+            << hitBy;
+        hitter.setActive(false);  // keep it off the falling ball
+        frames(1);
+        EXPECT_TRUE(trailShown()) << hitBy;
+        const float y = ballAt().y;
+        frames(30);
+        EXPECT_LT(ballAt().y, y) << hitBy << ": no longer carried, it falls";
+    }
 }
 
 // Ridden or idle, a ship hit while the ball is untouchable for another reason is lost too; a
