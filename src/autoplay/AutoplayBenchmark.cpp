@@ -146,5 +146,6 @@ nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, const Auto
     out["usesPower"] = choices.usesPower;
     out["powerPresses"] = bot.powerPresses();
     out["cannonShots"] = bot.cannonShots();
+    out["met"] = bot.meetings();  // per kind: rides taken, cannons that held the ball, ...
     return out;
 }

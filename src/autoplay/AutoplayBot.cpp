@@ -1,6 +1,9 @@
 #include "autoplay/AutoplayBot.h"
 
 #include "hazards/Canon.h"
+#include "hazards/Fusee.h"
+#include "hazards/Moto.h"
+#include "hazards/Vaisseau.h"
 #include "meta/GameOver.h"
 #include "meta/Inventory.h"
 #include "platform/Animator.h"
@@ -24,6 +27,32 @@ constexpr float kLineLife = 9.5f;  // lines vanish after 10 s of game time
 constexpr int kStrokeFrames = 20;
 constexpr float kCatchHeight = 2600;  // below this a falling ball gets a slope under it
 
+// What the bot counts as meeting each kind, for the benchmark: a row names the kind and when an
+// active object tagged "Activable" counts as met. An object counts once each time it starts
+// being met. A new kind is one more row.
+struct Encounter {
+    const char* kind;
+    bool (*met)(const GameObject& object);
+};
+template <class V> bool ridden(const GameObject& o) {
+    const auto* v = o.getComponent<V>();
+    return v && v->isTouched;
+}
+const Encounter kEncounters[] = {
+    {"Fusee", ridden<Fusee>},
+    {"Moto", ridden<Moto>},
+    {"Vaisseau", ridden<Vaisseau>},
+    {"Canon", [](const GameObject& o) {
+         const auto* c = o.getComponent<Canon>();
+         return c && c->barre && c->barre->activeSelf();
+     }},
+};
+
+// A ride's pointer: the rocket climbs while the finger is in the upper half of the screen.
+constexpr float kRocketLow = 2500, kRocketHigh = 9000;  // the band it keeps the rocket in
+constexpr float kShipReach = 900;  // world units around the ship it swipes at threats within
+constexpr float kSwipe = 16;       // world units the blade moves to either side of a threat
+
 // The screen centre of a UI element, for pressing its button.
 Vec2 screenCentre(GameObject& o) {
     auto* rect = o.getComponent<UiRect>();
@@ -40,7 +69,9 @@ std::optional<Vec2> AutoplayBot::pickupAhead(Vec2 from, float lowest, float high
         const char* kind;
         bool ink;
     };
-    static constexpr Wanted kWanted[] = {{"Boost", false}, {"BoostOr", false}, {"Accelerateur", false}, {"Ink", true}, {"InkFull", true}};
+    static constexpr Wanted kWanted[] = {{"Boost", false},    {"BoostOr", false}, {"Accelerateur", false},
+                                         {"Ink", true},       {"InkFull", true},  {"Fusee", false},
+                                         {"Vaisseau", false}, {"Moto", false}};
     std::optional<Vec2> best;
     float bestCost = 0;
     for (const auto& o : engine_.objects()) {
@@ -66,6 +97,10 @@ Vec2 AutoplayBot::toScreen(Vec2 world) const { return Camera::main(engine_)->wor
 Vec2 AutoplayBot::keepOffUi(Vec2 s) const {
     const float w = static_cast<float>(engine_.screen.width), h = static_cast<float>(engine_.screen.height);
     return {std::clamp(s.x, 0.02f * w, 0.8f * w), std::clamp(s.y, 0.05f * h, 0.8f * h)};
+}
+
+AutoplayBot::AutoplayBot(Engine& engine) : engine_(engine) {
+    for (const Encounter& e : kEncounters) met_[e.kind] = 0;
 }
 
 void AutoplayBot::tap(Vec2 screen) {
@@ -102,6 +137,11 @@ void AutoplayBot::act() {
         supportedUntilX_ = -1e9f;
     }
     if (engine_.time.timeScale != 1) return;
+    noticeMeetings();
+    // The rocket and the ship take the finger for the ride; the motorbike rides on strokes.
+    if (rocket_ && script->isInvisible) return steerRocket(*rocket_, *ball);
+    if (ship_ && script->isInvisible) return playShip(*ball);
+    if (riding_) return liftFinger();
     if (Canon* canon = cannonHolding()) return playCannon(*canon);
     if (!held_ && usesPower && usePower(*ball)) return;
     draw(*ball);
@@ -184,7 +224,7 @@ void AutoplayBot::playCannon(Canon& canon) {
 }
 
 void AutoplayBot::startStroke(Vec2 p, Vec2 v, std::optional<Vec2> target) {
-    strokePoint_ = strokeStart(p, v);
+    strokePoint_ = strokeStart(p, v, bike_ ? bike_->reachBelow() : kBallRadius);
     // Low and fast: a short ramp throws the ball up. Slow or high: a slope trades height for
     // speed, gentler near the ground.
     const bool ramp = p.y < 1500 && v.x > 900;
@@ -236,7 +276,7 @@ void AutoplayBot::draw(GameObject& ball) {
     // High up, a moving ball flies on its own: ink is saved for catching it lower down.
     const bool flying = p.y > kCatchHeight && !stalled;
     if (!inkLeft) return;
-    const auto target = pickupAhead(strokeStart(p, v), -0.8f, steepestUp(v), ink->fill() < 0.5f);
+    const auto target = pickupAhead(strokeStart(p, v, bike_ ? bike_->reachBelow() : kBallRadius), -0.8f, steepestUp(v), ink->fill() < 0.5f);
     // A new pickup in reach is worth a new line even under a ball that needs none.
     if ((!supported && !flying) || (target && target != aimedAt_)) startStroke(p, v, target);
 }
@@ -249,7 +289,73 @@ float AutoplayBot::steepestUp(Vec2 velocity) {
 }
 
 // A little ahead of the ball and under it, so that it lands on the line's start.
-Vec2 AutoplayBot::strokeStart(Vec2 p, Vec2 v) {
+Vec2 AutoplayBot::strokeStart(Vec2 p, Vec2 v, float reach) {
     const float lead = 0.1f;
-    return {p.x + v.x * lead, p.y + std::min(v.y, 0.0f) * lead - kBallRadius - 12};
+    return {p.x + v.x * lead, p.y + std::min(v.y, 0.0f) * lead - reach - 12};
+}
+
+void AutoplayBot::noticeMeetings() {
+    rocket_ = nullptr, bike_ = nullptr, ship_ = nullptr;
+    std::set<std::pair<int, const GameObject*>> now;
+    for (const auto& o : engine_.objects()) {
+        if (o->tag() != "Activable" || !o->activeInHierarchy()) continue;
+        for (int row = 0; row < static_cast<int>(std::size(kEncounters)); ++row) {
+            if (!kEncounters[row].met(*o)) continue;
+            now.emplace(row, o.get());
+            if (!meeting_.count({row, o.get()})) ++met_[kEncounters[row].kind];
+        }
+        if (!rocket_ && ridden<Fusee>(*o)) rocket_ = o->getComponent<Fusee>();
+        if (!bike_ && ridden<Moto>(*o)) bike_ = o->getComponent<Moto>();
+        if (!ship_ && ridden<Vaisseau>(*o)) ship_ = o->getComponent<Vaisseau>();
+    }
+    meeting_ = std::move(now);
+}
+
+void AutoplayBot::fingerAt(Vec2 screen) {
+    if (held_) engine_.input.move(0, screen);
+    else engine_.input.press(0, screen);
+    held_ = true;
+    riding_ = true;
+}
+
+// After a ride the finger comes up before anything else, so no stroke starts from it.
+void AutoplayBot::liftFinger() {
+    if (held_) engine_.input.releaseAt(0);
+    held_ = false;
+    riding_ = false;
+}
+
+// Up when low, down when high, else back to level flight; the finger lifts once level.
+void AutoplayBot::steerRocket(const Fusee& rocket, const GameObject& ball) {
+    const float y = ball.transform().position().y;
+    int want = 0;  // +1 up, -1 down
+    if (y < kRocketLow) want = rocket.direction < 25 ? 1 : 0;
+    else if (y > kRocketHigh) want = rocket.direction > -25 ? -1 : 0;
+    else if (rocket.direction > 2) want = -1;
+    else if (rocket.direction < -2) want = 1;
+    if (want == 0) return liftFinger();
+    const float w = static_cast<float>(engine_.screen.width), h = static_cast<float>(engine_.screen.height);
+    fingerAt({0.4f * w, want > 0 ? 0.72f * h : 0.25f * h});
+}
+
+// The nearest projectile or creature within reach of the ship gets a swipe: the finger goes
+// down beside it (the first frame of a swipe never cuts) and then sweeps to and fro across it,
+// fast enough to cut.
+void AutoplayBot::playShip(const GameObject& ball) {
+    const Vec2 p = ball.transform().position().xy();
+    const GameObject* threat = nullptr;
+    float nearest = kShipReach;
+    for (const auto& o : engine_.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        if (o->tag() != "Projectile" && !(o->tag() == "Activable" && (o->getComponent("Enn") || o->getComponent("GrosEnn"))))
+            continue;
+        const float d = (o->transform().position().xy() - p).length();
+        if (d < nearest) nearest = d, threat = o.get();
+    }
+    if (!threat) return liftFinger();
+    swipeSide_ = -swipeSide_;
+    const Vec2 at = threat->transform().position().xy() + Vec2{kSwipe, kSwipe} * static_cast<float>(swipeSide_);
+    const Vec2 screen = toScreen(at);
+    if (keepOffUi(screen) != screen) return liftFinger();  // under the gauges or buttons: no swipe
+    fingerAt(screen);
 }

@@ -4,6 +4,8 @@
 #include "../run/RunFixture.h"
 #include "autoplay/AutoplayBot.h"
 #include "hazards/Canon.h"
+#include "hazards/Fusee.h"
+#include "hazards/Vaisseau.h"
 #include "meta/Achievements.h"
 #include "meta/Inventory.h"
 #include "platform/Animator.h"
@@ -111,4 +113,48 @@ TEST_F(BotWorld, aimsForwardAndUpAndFiresWithTheHandleNearTheCentre) {
     EXPECT_LE(handle, 0.2f) << "the strongest shot";
     EXPECT_GT(ball().rb->velocity.x, 10000);
     EXPECT_GT(ball().rb->velocity.y, 10000);
+}
+
+// A rocket ride low down climbs and one high up dives, then levels out; each ride and each
+// cannon that held the ball counts once as met.
+TEST_F(BotWorld, steersARocketIntoItsBandAndCountsTheRideOnce) {
+    playWith("LightStorm");
+    struct Case {
+        float y;
+        bool climbs;
+    } cases[] = {{1200, true}, {14000, false}};
+    int rides = 0;
+    for (auto [y, climbs] : cases) {
+        put({ball().transform().position().x, y}, {300, 0});
+        GameObject& o = engine().instantiate(engine().templateNamed("Fusee"), ball().transform().position());
+        Fusee& rocket = *o.getComponent<Fusee>();
+        for (int i = 0; i < 40; ++i) step();
+        ASSERT_TRUE(rocket.isTouched) << y;
+        ++rides;
+        EXPECT_EQ(bot->meetings().at("Fusee"), rides) << y;
+        if (climbs) EXPECT_GT(rocket.direction, 20) << y;
+        else EXPECT_LT(rocket.direction, -20) << y;
+        for (int i = 0; i < 8 * 60 && o.activeSelf(); ++i) step();
+        EXPECT_FALSE(o.activeSelf());
+        EXPECT_EQ(bot->meetings().at("Fusee"), rides) << "once per ride";
+    }
+    EXPECT_EQ(bot->meetings().at("Vaisseau"), 0);
+}
+
+// Riding a ship, the bot swipes at a projectile coming at it and the blade cuts it.
+TEST_F(BotWorld, swipesAtAProjectileComingAtTheShip) {
+    playWith("LightStorm");
+    put({ball().transform().position().x, 6000}, {300, 0});
+    GameObject& o = engine().instantiate(engine().templateNamed("Vaisseau"), ball().transform().position());
+    auto& ship = *o.getComponent<Vaisseau>();
+    for (int i = 0; i < 10; ++i) step();
+    ASSERT_TRUE(ship.isTouched);
+    ASSERT_TRUE(ship.blade->activeSelf());
+    GameObject& shot = engine().instantiate(engine().templateNamed("Projectile"),
+                                            ball().transform().position() + Vec3{700, 250, 0});
+    for (int i = 0; i < 90 && shot.activeSelf() && o.activeSelf(); ++i) step();
+    EXPECT_FALSE(shot.activeSelf()) << "cut";
+    EXPECT_TRUE(o.activeSelf()) << "before it reached the ship";
+    EXPECT_TRUE(ball().isInvisible) << "the ride goes on";
+    EXPECT_EQ(bot->meetings().at("Vaisseau"), 1);
 }
