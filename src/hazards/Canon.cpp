@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 namespace {
-const std::vector<std::string> kCanonExempt{"Energy", "Canon", "Gold", "Ink"};
 constexpr float kTimeout = 8;  // seconds of game time
 }  // namespace
 

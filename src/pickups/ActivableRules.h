@@ -5,6 +5,7 @@
 #include "platform/Describe.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class BallScript;
@@ -17,6 +18,15 @@ inline const std::vector<std::string> kCollectibleExempt{"Vaisseau", "Moto", "En
 inline const std::vector<std::string> kInkFullExempt{"Energy", "Gold"};
 // An ink drop also keeps its place under a refill: of the two, the refill gives way.
 inline const std::vector<std::string> kInkExempt{"Vaisseau", "Moto", "Energy", "Fusee", "Gold", "Ink", "InkFull"};
+// A cannon keeps its place under another cannon too.
+inline const std::vector<std::string> kCanonExempt{"Energy", "Canon", "Gold", "Ink"};
+
+// Every exempt set, by who uses it, so that the names can be checked against the classes the
+// content files know: a misspelt or missing class would make its rule spare nothing.
+inline const std::pair<const char*, const std::vector<std::string>*> kExemptSets[] = {
+    {"movement pickups", &kMovementExempt}, {"collectibles", &kCollectibleExempt}, {"ink refill", &kInkFullExempt},
+    {"ink", &kInkExempt},                    {"cannon", &kCanonExempt},
+};
 
 // Left-the-view rule: deactivates the object once its x is strictly left of two screen widths
 // behind the view's left edge, which returns a pooled clone to its pool. A ball falling straight

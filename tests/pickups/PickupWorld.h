@@ -31,22 +31,6 @@
 #include <memory>
 #include <string>
 
-// Stands in for the vehicles, which only need to be recognised by name here.
-class VehicleStandIn final : public Component {
-public:
-    static void describe(Describe<VehicleStandIn>&) {}
-};
-
-template <class C> void registerOnce(Registry& r, const std::string& name) {
-    if (!r.find(name)) r.add<C>(name);
-}
-
-// The game's classes, plus stand-ins for the vehicles the overlap rule names.
-inline void registerPickupWorldClasses(Registry& r) {
-    registerGameClasses(r);
-    for (const char* vehicle : {"Vaisseau", "Moto", "Fusee"}) registerOnce<VehicleStandIn>(r, vehicle);
-}
-
 class PickupWorld : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,7 +44,7 @@ protected:
         options.seed = 7;
         options.windowWidth = 1280;
         options.windowHeight = 720;
-        app = std::make_unique<App>(options, registerPickupWorldClasses);
+        app = std::make_unique<App>(options, registerGameClasses);
         engine().screen = {1280, 720};
         const std::string file = INKROLL_TEST_CONTENT_DIR "/scenes/PickupWorld.json";
         SceneLoader loader(engine(), file);

@@ -8,7 +8,6 @@ class GoldEvent : public PickupWorld {
 protected:
     void SetUp() override {
         PickupWorld::SetUp();
-        registerOnce<TriggerGold>(engine().registry, "TriggerGold");
         spawner = &object("Ball").addComponent<Spawner>();
         spawner->setEnabled(false);  // only its flag is looked at here
     }
