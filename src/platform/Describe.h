@@ -174,9 +174,9 @@ template <class T>
 template <class F, class M>
 Describe<T>& Describe<T>::field(const char* name, F M::*member) {
     static_assert(std::is_base_of_v<M, T>, "a field of the described class or of one of its bases");
-    table_.fields.push_back({name, &fieldType<F>(), [member](void* record) -> void* {
-                                 return &(static_cast<T*>(record)->*member);
-                             }});
+    table_.fields.push_back({name, &fieldType<F>(),
+                             [member](void* record) -> void* { return &(static_cast<T*>(record)->*member); },
+                             nullptr});
     return *this;
 }
 
