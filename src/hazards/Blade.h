@@ -4,7 +4,7 @@
 // the finger moves fast enough. What it cuts reacts to the tag on its own.
 
 #include "platform/Component.h"
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "platform/Math.h"
 
 class Camera;

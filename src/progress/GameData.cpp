@@ -1,6 +1,6 @@
 #include "progress/GameData.h"
 
-#include "platform/Fields.h"
+#include "platform/Describe.h"
 #include "progress/SaveRecords.h"
 
 #include <nlohmann/json.hpp>

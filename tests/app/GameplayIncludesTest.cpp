@@ -1,8 +1,14 @@
+// How gameplay files include one another and the engine.
+//
 // Gameplay headers include each other one way only. A header that includes another gameplay
 // header must not be reached back from that one through any file's includes: the director's
 // header including its table's while the table's source included the director's made the two
 // one tangle, each rebuilt and tested only with the other. Components that read each other's
 // fields from their .cpp files (the ball and the game manager) are the game's design and pass.
+//
+// And gameplay stays on the engine's narrow face: no gameplay file includes the loader's side
+// (platform/Fields.h), and no gameplay header includes the full JSON library, which would reach
+// every file that includes it; .cpp files that read or write JSON texts themselves may.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,10 +65,11 @@ std::vector<std::string> circlesThroughHeaders(const Includes& includes) {
     return circles;
 }
 
-// The gameplay files of src/ (the engine, src/platform, aside) and their quoted includes.
-Includes gameplayIncludes(const fs::path& src) {
+// Every include line of the gameplay files of src/ (the engine, src/platform, aside), quoted or
+// angled, as written.
+Includes everyInclude(const fs::path& src) {
     Includes includes;
-    const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    const std::regex include(R"re(^\s*#\s*include\s*["<]([^">]+)[">])re");
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const fs::path path = entry.path();
         if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp")) continue;
@@ -72,14 +79,22 @@ Includes gameplayIncludes(const fs::path& src) {
         auto& list = includes[file];
         for (std::string line; std::getline(in, line);) {
             std::smatch m;
-            if (std::regex_search(line, m, include) && m[1].str().rfind("platform/", 0) != 0) list.push_back(m[1]);
+            if (std::regex_search(line, m, include)) list.push_back(m[1]);
         }
     }
+    return includes;
+}
+
+// The same, keeping only the gameplay files each includes.
+Includes gameplayIncludes(const fs::path& src) {
+    Includes includes = everyInclude(src);
     for (auto& [file, list] : includes) std::erase_if(list, [&](const std::string& f) { return !includes.count(f); });
     return includes;
 }
 
-TEST(IncludeCircles, foundOnlyThroughAHeaderIncludingAHeader) {
+fs::path sourceRoot() { return fs::path(INKROLL_CONTENT_DIR).parent_path() / "src"; }
+
+TEST(GameplayIncludes, circlesFoundOnlyThroughAHeaderIncludingAHeader) {
     struct Case {
         const char* what;
         Includes includes;
@@ -100,13 +115,30 @@ TEST(IncludeCircles, foundOnlyThroughAHeaderIncludingAHeader) {
     for (const Case& c : cases) EXPECT_EQ(circlesThroughHeaders(c.includes), c.circles) << c.what;
 }
 
-TEST(IncludeCircles, noneAmongTheGameplayFiles) {
-    const fs::path src = fs::path(INKROLL_CONTENT_DIR).parent_path() / "src";
+TEST(GameplayIncludes, noCircleAmongTheGameplayFiles) {
+    const fs::path src = sourceRoot();
     const Includes includes = gameplayIncludes(src);
     ASSERT_TRUE(includes.count("spawning/Spawner.h")) << src;
     ASSERT_FALSE(includes.at("spawning/Spawner.cpp").empty());  // the includes were read
     std::ostringstream found;
     for (const std::string& circle : circlesThroughHeaders(includes)) found << "\n  " << circle;
+    EXPECT_EQ(found.str(), "");
+}
+
+// The program's entry (src/main.cpp) reads the command line and prints the loader's errors and
+// the reports; the benchmark's header hands its report back as a JSON value.
+TEST(GameplayIncludes, stayOnTheEngineFace) {
+    const Includes includes = everyInclude(sourceRoot());
+    ASSERT_TRUE(includes.count("progress/GameData.cpp"));
+    std::ostringstream found;
+    for (const auto& [file, list] : includes) {
+        const bool header = fs::path(file).extension() == ".h";
+        for (const std::string& included : list) {
+            if (included == "platform/Fields.h" && file != "main.cpp") found << "\n  " << file << " includes the loader's side";
+            if (header && included == "nlohmann/json.hpp" && file != "autoplay/AutoplayBenchmark.h")
+                found << "\n  " << file << " includes the full JSON header";
+        }
+    }
     EXPECT_EQ(found.str(), "");
 }
 
