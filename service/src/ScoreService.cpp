@@ -20,6 +20,12 @@ void refuse(httplib::Response& res, int status, const std::string& reason) {
 // thread that handled the request) rather than sent to the client.
 thread_local std::string storeFailure;
 
+// The server with its step for one request within reach, so a stream is served without a socket.
+class StreamServer final : public httplib::Server {
+public:
+    using httplib::Server::process_request;
+};
+
 const std::string* param(const httplib::Request& req, const char* name) {
     auto it = req.params.find(name);
     return it == req.params.end() ? nullptr : &it->second;
@@ -29,7 +35,7 @@ const std::string* param(const httplib::Request& req, const char* name) {
 
 ScoreService::ScoreService(ScoreStore& store, ScoreServiceOptions options)
     : store_(store), options_(std::move(options)), limiter_(options_.requestsPerSecond, options_.burst),
-      server_(std::make_unique<httplib::Server>()) {
+      server_(std::make_unique<StreamServer>()) {
     routes();
 }
 
@@ -101,6 +107,9 @@ void ScoreService::routes() {
     s.Post(options_.path, [this](const httplib::Request& req, httplib::Response& res) {
         if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
             return refuse(res, 400, "expected a url-encoded form");
+        // The reply to a Range is cut after the handler has run: a score stored, then a 416, would
+        // tell the player it failed. A post is answered whole or refused before anything is stored.
+        if (req.has_header("Range")) return refuse(res, 400, "a score is posted without a Range header");
         auto checked = scoreform::check(param(req, "name"), param(req, "score"), param(req, "ball_name"));
         if (auto* refusal = std::get_if<scoreform::Refusal>(&checked)) return refuse(res, 400, refusal->reason);
         const ScoreRow& row = std::get<ScoreRow>(checked);
@@ -129,6 +138,11 @@ void ScoreService::routes() {
             log(line);
         });
     }
+}
+
+bool ScoreService::answer(httplib::Stream& stream) {
+    bool closed = false;
+    return static_cast<StreamServer&>(*server_).process_request(stream, true, closed, [](httplib::Request&) {});
 }
 
 int ScoreService::bind(const std::string& host, int port) {

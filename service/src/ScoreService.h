@@ -19,6 +19,7 @@
 
 namespace httplib {
 class Server;
+class Stream;
 }
 
 struct ScoreServiceOptions {
@@ -50,6 +51,11 @@ public:
     // Serves on a thread of its own until stop() or destruction.
     void start();
     void stop();
+
+    // Reads one request from a connection's stream and writes the reply to it on the calling
+    // thread, as the server does for each request on a socket (the fuzz target drives it
+    // without one). False when the stream held no request that could be answered.
+    bool answer(httplib::Stream& stream);
 
     // The reply body for a list of rows.
     static std::string listJson(const std::vector<ScoreRow>& rows);

@@ -136,6 +136,23 @@ TEST(ScoreService, refusesWhatItCannotStoreWithAShortReasonAndStoresNothing) {
     EXPECT_EQ(store->top(100, std::nullopt).size(), 2u);
 }
 
+// A Range cuts the reply after the score is handled: a post with one is refused and stores
+// nothing, so no player is told "failed" for a score that was kept (found by fuzzing).
+TEST(ScoreService, aPostWithARangeStoresNothing) {
+    TestDatabase db(Storage::sqlite);
+    auto store = db.open();
+    Running s(*store);
+    const std::string body = "name=Di&score=119&ball_name=MobyDick";
+    for (const char* range : {"bytes=-00,5-", "bytes=500-", "bytes=0-3"}) {
+        auto res = s.client().Post("/scores", {{"Range", range}}, body, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << range;
+        EXPECT_GE(res->status, 400) << range;
+        EXPECT_TRUE(store->top(100, std::nullopt).empty()) << range;
+    }
+    EXPECT_EQ(s.post(body)->status, 201);
+    EXPECT_EQ(store->top(100, std::nullopt).size(), 1u);
+}
+
 TEST(ScoreService, listsComeFromMemoryUntilAScoreIsPostedOrTheyAreOld) {
     TestDatabase db(Storage::sqlite);
     auto store = db.open();
