@@ -293,5 +293,6 @@ void App::reportStartup(const std::string& scene, std::ostream& out) {
     audio_->advance(0);  // takes what the worker has made
     audio_->waitForClips();
     startup.mark("clipsReady");
+    startup.figure("soundSamplesMB", double(audio_->sampleBytes()) / (1024 * 1024));
     out << startup.line() << std::endl;
 }

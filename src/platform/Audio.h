@@ -43,6 +43,8 @@ public:
     // Gives every clip asked for so far its samples, making here those not made yet.
     void waitForClips();
 
+    // Bytes of sample data the device holds (AudioDevice::sampleBytes); 0 without a device.
+    std::size_t sampleBytes() const { return device_.sampleBytes(); }
     float masterVolume() const { return device_.masterVolume(); }
     void setMasterVolume(float volume) { device_.setMasterVolume(volume); }
 

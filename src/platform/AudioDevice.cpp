@@ -141,9 +141,10 @@ ChannelId AudioDevice::addChannel(ClipId clip) {
 }
 
 void AudioDevice::removeChannel(ChannelId id) {
-    channel(id);  // checks the id
+    const ClipId clip = channel(id).clip;  // checks the id
     if (open_) Mix_HaltChannel(int(id));
     channels_[int(id)].reset();
+    dropUnusedCopies(clip);
 }
 
 AudioDevice::Channel& AudioDevice::channel(ChannelId id) {
@@ -157,18 +158,39 @@ const AudioDevice::Channel& AudioDevice::channel(ChannelId id) const {
     return *channels_[index];
 }
 
-Mix_Chunk* AudioDevice::chunkToPlay(Channel& ch) {
+Mix_Chunk* AudioDevice::chunkToPlay(const Channel& ch) {
     Clip& clip = clips_[int(ch.clip)];
     if (ch.pitch == 1) return clip.chunk.get();
-    if (!ch.pitched || ch.pitchedAt != ch.pitch) {
-        // Resampling from a rate `pitch` times the device's plays it faster and higher.
-        int fromRate = std::max(1, int(std::lround(deviceRate_ * ch.pitch)));
-        ch.pitched.reset();
-        ch.pitchedData = convert(clip.data.data(), long(clip.data.size()), deviceFormat_, deviceChannels_, fromRate);
-        ch.pitched.reset(Mix_QuickLoad_RAW(ch.pitchedData.data(), Uint32(ch.pitchedData.size())));
-        ch.pitchedAt = ch.pitch;
+    for (const Pitched& p : clip.pitched)
+        if (p.pitch == ch.pitch) return p.chunk.get();
+    // Resampling from a rate `pitch` times the device's plays it faster and higher.
+    const int fromRate = std::max(1, int(std::lround(deviceRate_ * ch.pitch)));
+    Pitched& p = clip.pitched.emplace_back();
+    p.pitch = ch.pitch;
+    p.data = convert(clip.data.data(), long(clip.data.size()), deviceFormat_, deviceChannels_, fromRate);
+    p.chunk.reset(Mix_QuickLoad_RAW(p.data.data(), Uint32(p.data.size())));
+    if (!p.chunk) throw std::runtime_error(std::string("audio: cannot load a clip: ") + Mix_GetError());
+    return p.chunk.get();
+}
+
+void AudioDevice::dropUnusedCopies(ClipId id) {
+    std::vector<Pitched>& copies = clips_[int(id)].pitched;
+    copies.erase(std::remove_if(copies.begin(), copies.end(),
+                                [&](const Pitched& p) {
+                                    return std::none_of(channels_.begin(), channels_.end(), [&](const auto& ch) {
+                                        return ch && ch->clip == id && ch->startedAt == p.pitch;
+                                    });
+                                }),
+                 copies.end());
+}
+
+std::size_t AudioDevice::sampleBytes() const {
+    std::size_t bytes = 0;
+    for (const Clip& clip : clips_) {
+        bytes += clip.data.size();
+        for (const Pitched& p : clip.pitched) bytes += p.data.size();
     }
-    return ch.pitched.get();
+    return bytes;
 }
 
 void AudioDevice::play(ChannelId id) {
@@ -184,8 +206,11 @@ void AudioDevice::start(int index) {
     Channel& ch = *channels_[index];
     ch.waiting = false;
     if (open_) {
-        Mix_HaltChannel(index);  // frees the channel's current chunk for a new pitch
+        Mix_HaltChannel(index);  // lets go of the copy it played, which may go now
         Mix_PlayChannel(index, chunkToPlay(ch), ch.playingLooped ? -1 : 0);
+        const bool changed = ch.startedAt != ch.pitch;
+        ch.startedAt = ch.pitch;
+        if (changed) dropUnusedCopies(ch.clip);
         return;
     }
     ch.secondsLeft = double(clips_[int(ch.clip)].frames) / sampleRate / ch.pitch;

@@ -61,17 +61,30 @@ public:
     // Real seconds since the last call; ends finished one-shots when there is no device.
     void advance(float realSeconds);
 
+    // Bytes of sample data held in the device's format: every clip, and one copy per pitch
+    // other than 1 that a channel of the clip last played it at (channels share such copies).
+    // 0 without a device.
+    std::size_t sampleBytes() const;
+
 private:
     struct ChunkDeleter {
         void operator()(Mix_Chunk* chunk) const;
     };
     using Chunk = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
+    // The clip resampled for a pitch other than 1.
+    struct Pitched {
+        float pitch = 1;
+        std::vector<std::uint8_t> data;
+        Chunk chunk;  // plays `data`
+    };
     struct Clip {
         bool filled = false;
         long frames = 0;                  // length at sampleRate
         std::vector<std::uint8_t> data;  // in the device's format; empty without a device
         Chunk chunk;                      // plays `data`
+        // Made at the first play at a pitch; kept while a channel of the clip last started at it.
+        std::vector<Pitched> pitched;
     };
     struct Channel {
         ClipId clip{};
@@ -84,16 +97,15 @@ private:
         bool playing = false;
         bool playingLooped = false;
         double secondsLeft = 0;
-        // The clip resampled for a pitch other than 1, made at play().
-        float pitchedAt = 1;
-        std::vector<std::uint8_t> pitchedData;
-        Chunk pitched;
+        float startedAt = 1;  // the pitch of the last start: the copy it may still be playing
     };
 
     Channel& channel(ChannelId id);
     const Channel& channel(ChannelId id) const;
     void applyVolume(int index);
-    Mix_Chunk* chunkToPlay(Channel& ch);
+    Mix_Chunk* chunkToPlay(const Channel& ch);
+    // Frees the pitched copies of a clip that no channel last started at.
+    void dropUnusedCopies(ClipId clip);
     void start(int index);
     std::vector<std::uint8_t> convert(const std::uint8_t* data, long bytes, std::uint16_t fromFormat,
                                       int fromChannels, int fromRate) const;

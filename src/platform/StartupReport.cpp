@@ -31,9 +31,12 @@ bool StartupReport::has(const std::string& step) const {
     return std::any_of(steps_.begin(), steps_.end(), [&](const auto& s) { return s.first == step; });
 }
 
+void StartupReport::figure(const std::string& name, double value) { figures_.emplace_back(name, value); }
+
 std::string StartupReport::line() const {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (const auto& [step, ms] : steps_) out[step + "Ms"] = rounded(ms);
+    for (const auto& [name, value] : figures_) out[name] = rounded(value);
     out["peakMemoryMB"] = rounded(peakMemoryMB());
     return out.dump();
 }

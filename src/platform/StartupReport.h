@@ -12,10 +12,13 @@ public:
     // Records the time of a step; a step already recorded keeps its first time.
     void mark(const std::string& step);
     bool has(const std::string& step) const;
-    // One JSON line: {"stepMs": ms, ..., "peakMemoryMB": the resident set at its highest}, the
-    // steps in the order they were reached.
+    // A figure of the start other than a time (megabytes of sound samples), printed after the steps.
+    void figure(const std::string& name, double value);
+    // One JSON line: {"stepMs": ms, ..., figures..., "peakMemoryMB": the resident set at its
+    // highest}, the steps in the order they were reached.
     std::string line() const;
 
 private:
     std::vector<std::pair<std::string, double>> steps_;
+    std::vector<std::pair<std::string, double>> figures_;
 };

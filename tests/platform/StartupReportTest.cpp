@@ -9,11 +9,13 @@ TEST(StartupReportTest, stepsKeepTheirFirstTimeInTheOrderReached) {
     report.mark("sceneBuilt");
     const nlohmann::ordered_json first = nlohmann::ordered_json::parse(report.line());
     report.mark("windowOpen");
+    report.figure("soundSamplesMB", 12.34);
 
     const nlohmann::ordered_json line = nlohmann::ordered_json::parse(report.line());
     std::vector<std::string> keys;
     for (const auto& [key, value] : line.items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"windowOpenMs", "sceneBuiltMs", "peakMemoryMB"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"windowOpenMs", "sceneBuiltMs", "soundSamplesMB", "peakMemoryMB"}));
+    EXPECT_EQ(line["soundSamplesMB"].get<double>(), 12.3);
     EXPECT_EQ(line["windowOpenMs"], first["windowOpenMs"]);
     EXPECT_LE(line["windowOpenMs"].get<double>(), line["sceneBuiltMs"].get<double>());
     EXPECT_GT(line["peakMemoryMB"].get<double>(), 0);
