@@ -30,8 +30,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
+    // The defaults mark the component as having no such callback, so that the engine's per-frame
+    // and per-step walks visit only the components that override them.
+    virtual void FixedUpdate() { noFixedUpdate_ = true; }
+    virtual void Update() { noUpdate_ = true; }
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*contact*/) {}
     virtual void OnDisable() {}
@@ -69,4 +71,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool noUpdate_ = false;       // the class does not override Update (found at the first call)
+    bool noFixedUpdate_ = false;  // nor FixedUpdate
+    unsigned index_ = 0;          // place among its object's components
 };

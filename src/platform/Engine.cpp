@@ -12,6 +12,9 @@ Engine::~Engine() { clear(); }
 void Engine::clear() {
     // Routines reference their owners; end them before the objects go.
     routines_.clear();
+    updaters_.clear();
+    fixedUpdaters_.clear();
+    joining_.clear();
     objects_.clear();
 }
 
@@ -20,6 +23,7 @@ void Engine::clear() {
 GameObject& Engine::createObject(std::string name, GameObject* parent) {
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
     GameObject& o = *objects_.back();
+    o.sequence_ = nextSequence_++;
     byTag_[o.tag()].push_back(&o);
     if (parent) o.setParent(parent, false);
     return o;
@@ -215,6 +219,7 @@ void Engine::onActivated(GameObject& object) {
 void Engine::onDeactivated(GameObject& object) { disableTree(object); }
 
 void Engine::onComponentAttached(GameObject& object, Component& c) {
+    joining_.push_back(&c);
     if (building_ > 0 || object.destroyed_ || !object.activeInHierarchy()) return;
     c.awoken_ = true;
     c.Awake();
@@ -277,19 +282,44 @@ void Engine::runRoutines() {
 
 // ---------------------------------------------------------------- frame
 
-template <class F> void Engine::forEachLive(F fn) {
-    std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        GameObject* o = objects_[i].get();
-        if (o->destroyed_ || !o->activeInHierarchy()) continue;
-        std::size_t n = o->components_.size();
-        for (std::size_t k = 0; k < n && k < o->components_.size(); ++k) {
-            Component& c = *o->components_[k];
-            if (!c.enabled_ || !c.started_) continue;
-            fn(c);
-            if (o->destroyed_ || !o->activeInHierarchy()) break;
-        }
+bool Engine::beforeInOrder(const Component* a, const Component* b) {
+    const unsigned long sa = a->object_->sequence_, sb = b->object_->sequence_;
+    return sa != sb ? sa < sb : a->index_ < b->index_;
+}
+
+// Components attached since the last walk join both lists in their places. New objects come
+// last, so this is mostly an append.
+void Engine::admitJoining() {
+    if (joining_.empty()) return;
+    std::sort(joining_.begin(), joining_.end(), beforeInOrder);
+    for (std::vector<Component*>* list : {&updaters_, &fixedUpdaters_}) {
+        const auto old = static_cast<std::ptrdiff_t>(list->size());
+        list->insert(list->end(), joining_.begin(), joining_.end());
+        if (old > 0 && beforeInOrder((*list)[static_cast<std::size_t>(old)], (*list)[static_cast<std::size_t>(old) - 1]))
+            std::inplace_merge(list->begin(), list->begin() + old, list->end(), beforeInOrder);
     }
+    joining_.clear();
+}
+
+// Calls fn on every listed component that is started, enabled and on a live active object,
+// in order. Components attached during the walk wait for the next one (they have not started).
+template <class F> void Engine::forEachListed(std::vector<Component*>& list, bool Component::*lacks, F fn) {
+    admitJoining();
+    bool anyLacking = false;
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component& c = *list[i];
+        if (c.*lacks) {
+            anyLacking = true;
+            continue;
+        }
+        if (!c.enabled_ || !c.started_) continue;
+        const GameObject& o = *c.object_;
+        if (o.destroyed_ || !o.activeInHierarchy()) continue;
+        fn(c);
+        anyLacking = anyLacking || c.*lacks;
+    }
+    if (anyLacking) list.erase(std::remove_if(list.begin(), list.end(), [lacks](Component* c) { return c->*lacks; }), list.end());
 }
 
 void Engine::runPendingStarts() {
@@ -317,7 +347,7 @@ void Engine::fixedSteps() {
         accumulator_ -= time.fixedDeltaTime;
         time.deltaTime = time.fixedDeltaTime;
         if (hooks.beforePhysicsStep) hooks.beforePhysicsStep();
-        forEachLive([](Component& c) { c.FixedUpdate(); });
+        forEachListed(fixedUpdaters_, &Component::noFixedUpdate_, [](Component& c) { c.FixedUpdate(); });
         if (hooks.physicsStep) hooks.physicsStep(time.fixedDeltaTime);
         runPendingStarts();
     }
@@ -337,7 +367,7 @@ void Engine::frame(float realSeconds) {
     time.time += time.deltaTime;
     fixedSteps();
     runPendingStarts();
-    forEachLive([](Component& c) { c.Update(); });
+    forEachListed(updaters_, &Component::noUpdate_, [](Component& c) { c.Update(); });
     runRoutines();
     if (hooks.afterFrame) hooks.afterFrame(real);
     endOfFrame();
@@ -374,6 +404,9 @@ void Engine::removeDestroyed() {
         auto& sib = o->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), o.get()), sib.end());
     }
+    for (std::vector<Component*>* list : {&updaters_, &fixedUpdaters_, &joining_})
+        list->erase(std::remove_if(list->begin(), list->end(), [](Component* c) { return c->object_->destroyed_; }),
+                    list->end());
     // Components go before objects, so a component's destructor still sees its whole tree.
     for (auto& o : objects_)
         if (o->destroyed_) o->components_.clear();

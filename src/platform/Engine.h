@@ -168,7 +168,9 @@ private:
     void readContentInto(const std::string& file, const std::string& where, void* value, const FieldType& type);
     [[noreturn]] void missing(const std::string& tag, std::type_index type) const;
     void disableTree(GameObject& object);
-    template <class F> void forEachLive(F fn);
+    template <class F> void forEachListed(std::vector<Component*>& list, bool Component::*lacks, F fn);
+    void admitJoining();
+    static bool beforeInOrder(const Component* a, const Component* b);
 
     std::filesystem::path contentRoot_;
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -178,6 +180,13 @@ private:
     std::map<std::string, std::unique_ptr<const Json>> scenes_;  // parsed scene files, by name
     std::map<std::string, std::shared_ptr<const void>> contentCache_;
     std::vector<Component*> pendingStart_;
+    // The components that may have an Update / a FixedUpdate, in object creation order and then
+    // component order; one found to lack it leaves its list after its first call. Components
+    // attached since the last walk wait in joining_.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> joining_;
+    unsigned long nextSequence_ = 0;
     std::vector<RoutineSlot> routines_;
     std::vector<DelayedDestroy> delayed_;
     int nextRoutineId_ = 1;

@@ -15,10 +15,8 @@ Vec2 rotate(Vec2 v, float degrees) {
 
 // ---- Transform ----
 
-Vec3 Transform::position() const {
-    GameObject* p = owner_->parent();
-    if (!p) return localPosition;
-    const Transform& pt = p->transform();
+Vec3 Transform::positionUnder(const GameObject& p) const {
+    const Transform& pt = p.transform();
     Vec3 ps = pt.lossyScale();
     Vec2 offset = rotate({localPosition.x * ps.x, localPosition.y * ps.y}, pt.rotation());
     Vec3 base = pt.position();
@@ -35,21 +33,9 @@ void Transform::setPosition(Vec3 world) {
     localPosition = {local.x, local.y, world.z - p->transform().position().z};
 }
 
-float Transform::rotation() const {
-    GameObject* p = owner_->parent();
-    return p ? p->transform().rotation() + localRotation : localRotation;
-}
-
 void Transform::setRotation(float worldDegrees) {
     GameObject* p = owner_->parent();
     localRotation = p ? worldDegrees - p->transform().rotation() : worldDegrees;
-}
-
-Vec3 Transform::lossyScale() const {
-    GameObject* p = owner_->parent();
-    if (!p) return localScale;
-    Vec3 ps = p->transform().lossyScale();
-    return {localScale.x * ps.x, localScale.y * ps.y, localScale.z * ps.z};
 }
 
 Vec2 Transform::transformPoint(Vec2 local) const {
@@ -136,6 +122,7 @@ Component* GameObject::addComponent(std::string_view className) {
 Component& GameObject::attach(std::unique_ptr<Component> c, const ClassInfo* info) {
     c->object_ = this;
     c->info_ = info ? info : engine_->registry.find(std::type_index(typeid(*c)));
+    c->index_ = static_cast<unsigned>(components_.size());
     components_.push_back(std::move(c));
     Component& added = *components_.back();
     engine_->onComponentAttached(*this, added);

@@ -33,6 +33,7 @@ public:
 
 private:
     friend class GameObject;
+    Vec3 positionUnder(const GameObject& parent) const;
     GameObject* owner_ = nullptr;
 };
 
@@ -84,6 +85,7 @@ private:
     Component& attach(std::unique_ptr<Component> c, const ClassInfo* info);
 
     Engine* engine_;
+    unsigned long sequence_ = 0;  // creation order among the engine's objects
     Transform transform_;
     std::string tag_ = "Untagged";
     bool active_ = true;
@@ -93,6 +95,24 @@ private:
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+// A root object's world transform is its local one; only children walk up the hierarchy.
+inline Vec3 Transform::position() const {
+    const GameObject* p = owner_->parent();
+    return p ? positionUnder(*p) : localPosition;
+}
+
+inline float Transform::rotation() const {
+    const GameObject* p = owner_->parent();
+    return p ? p->transform().rotation() + localRotation : localRotation;
+}
+
+inline Vec3 Transform::lossyScale() const {
+    const GameObject* p = owner_->parent();
+    if (!p) return localScale;
+    const Vec3 ps = p->transform().lossyScale();
+    return {localScale.x * ps.x, localScale.y * ps.y, localScale.z * ps.z};
+}
 
 template <class T> T* GameObject::getComponent() const {
     for (auto& c : components_) {

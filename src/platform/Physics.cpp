@@ -9,7 +9,9 @@
 // physicsStep, then Start of components activated during the step. Both hooks push the scene:
 // the first brings in what the frame changed (docs/architecture.md, step 3.1); FixedUpdate may
 // change things again, and the copy back after the step would undo them, so the step hook pushes
-// once more before stepping. A push that finds nothing changed only compares values.
+// once more before stepping. A push that finds nothing changed only compares values: each record
+// remembers what it last gave the world (and, for a collider on a root object, the transform's
+// and collider's own fields), so an unchanged collider costs a few comparisons and no geometry.
 
 #include "platform/Physics.h"
 
@@ -52,11 +54,13 @@ struct Geometry {
 struct BodyRecord {
     explicit BodyRecord(Rigidbody2D& rb) : rb(&rb) {}
     Rigidbody2D* rb;
-    BodyId body;
+    BodyId body;  // empty until the first push makes it
     // As last pushed or copied back, so that a difference is a change made by a script.
     Vec2 position;
     float angle = 0;
     Vec2 velocity;
+    BodyType type = BodyType::dynamicBody;
+    float gravityScale = 1;
 };
 
 struct ShapeRecord {
@@ -68,12 +72,18 @@ struct ShapeRecord {
     Rigidbody2D* attached = nullptr;
     unsigned long attachedAt = 0;
     BodyId ownBody;
-    ShapeId shape;
+    ShapeId shape;  // empty until made, and again once its owner's body went with it
     Geometry geometry;
     bool trigger = false;
     PhysicsMaterial2D material;
     Vec2 position;  // of ownBody, as last pushed
     float angle = 0;
+    // The collider's own fields as last pushed, for the quick test of an unchanged collider on a
+    // root object (whose world transform is its local one).
+    bool rootObject = false;  // as of attachedAt
+    Vec3 scale;               // the object's localScale
+    float radius = 0;         // CircleCollider2D::radius, unscaled
+    Vec2 size;                // CapsuleCollider2D::size, unscaled
 };
 
 Geometry geometryOf(const Collider& c, const Pose& pose) {
@@ -115,10 +125,11 @@ struct PhysicsSystem::Impl {
 
     void pushBody(BodyRecord& r) {
         Rigidbody2D& rb = *r.rb;
-        Vec2 position = rb.transform().position().xy();
-        float angle = rb.transform().rotation();
+        const Transform& t = rb.transform();
+        Vec2 position = t.position().xy();
+        float angle = t.rotation();
         BodyType type = rb.isKinematic ? BodyType::kinematicBody : BodyType::dynamicBody;
-        if (!world.contains(r.body)) {
+        if (r.body == BodyId{}) {
             BodyDef def;
             def.type = type;
             def.position = position;
@@ -132,12 +143,14 @@ struct PhysicsSystem::Impl {
             r.position = position;
             r.angle = angle;
             r.velocity = rb.velocity;
+            r.type = type;
+            r.gravityScale = rb.gravityScale;
             return;
         }
         if (position != r.position) world.setPosition(r.body, r.position = position);
         if (angle != r.angle) world.setAngle(r.body, r.angle = angle);
-        if (world.type(r.body) != type) world.setType(r.body, type);
-        if (world.gravityScale(r.body) != rb.gravityScale) world.setGravityScale(r.body, rb.gravityScale);
+        if (type != r.type) world.setType(r.body, r.type = type);
+        if (rb.gravityScale != r.gravityScale) world.setGravityScale(r.body, r.gravityScale = rb.gravityScale);
         if (rb.velocity != r.velocity) world.setVelocity(r.body, r.velocity = rb.velocity);
     }
 
@@ -151,15 +164,39 @@ struct PhysicsSystem::Impl {
         return {rotate(along, -body.rotation()), own.rotation() - body.rotation(), {scale.x, scale.y}};
     }
 
+    // Nothing to push: a collider on a root object whose shape is made and whose own fields, and
+    // its transform's (for a shape on a body of its own), are as last pushed.
+    static bool unchanged(const ShapeRecord& r, const Collider& c) {
+        if (!r.rootObject || r.shape == ShapeId{} || r.owner != r.attached) return false;
+        const Transform& t = c.transform();
+        if (t.localScale != r.scale || c.offset != r.geometry.offset || c.isTrigger != r.trigger ||
+            !(c.sharedMaterial == r.material))
+            return false;
+        if (!r.owner && (t.localPosition.xy() != r.position || t.localRotation != r.angle)) return false;
+        switch (c.shape()) {
+        case ColliderShape::circle: return static_cast<const CircleCollider2D&>(c).radius == r.radius;
+        case ColliderShape::edge: return static_cast<const EdgeCollider2D&>(c).geometryVersion() == r.geometry.version;
+        case ColliderShape::capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider2D&>(c);
+            return capsule.size == r.size && capsule.vertical == r.geometry.vertical;
+        }
+        }
+        return false;
+    }
+
     void pushShape(ShapeRecord& r) {
         Collider& c = *r.collider;
         if (r.attachedAt != engine.structureVersion()) {
             r.attached = c.attachedRigidbody();
             r.attachedAt = engine.structureVersion();
+            r.rootObject = c.gameObject().parent() == nullptr;
+        } else if (unchanged(r, c)) {
+            return;
         }
         Rigidbody2D* owner = r.attached;
-        // A shape whose body went with its Rigidbody2D, or that moved to another body, is remade.
-        if (owner != r.owner || (r.shape != ShapeId{} && !world.contains(r.shape))) {
+        // A shape that moved to another body is remade (one whose body went with its Rigidbody2D
+        // was forgotten then).
+        if (owner != r.owner) {
             dropShape(r);
             r.owner = owner;
         }
@@ -176,8 +213,8 @@ struct PhysicsSystem::Impl {
         }
         Geometry geometry = geometryOf(c, pose);
         // The world has no friction setter: a new friction makes the shape again.
-        if (!world.contains(r.shape) || c.sharedMaterial.friction != r.material.friction) {
-            if (world.contains(r.shape)) world.destroyShape(r.shape);
+        if (r.shape == ShapeId{} || c.sharedMaterial.friction != r.material.friction) {
+            if (r.shape != ShapeId{}) world.destroyShape(r.shape);
             r.shape = addShape(body, c, geometry);
         } else {
             if (geometry != r.geometry) reshape(r, body, geometry);
@@ -188,12 +225,15 @@ struct PhysicsSystem::Impl {
         r.geometry = geometry;
         r.trigger = c.isTrigger;
         r.material = c.sharedMaterial;
+        r.scale = c.transform().localScale;
+        if (c.shape() == ColliderShape::circle) r.radius = static_cast<const CircleCollider2D&>(c).radius;
+        if (c.shape() == ColliderShape::capsule) r.size = static_cast<const CapsuleCollider2D&>(c).size;
     }
 
     BodyId ownBodyOf(ShapeRecord& r) {
         Vec2 position = r.collider->transform().position().xy();
         float angle = r.collider->transform().rotation();
-        if (!world.contains(r.ownBody)) {
+        if (r.ownBody == BodyId{}) {
             BodyDef def;
             def.type = BodyType::staticBody;
             def.position = position;
@@ -247,10 +287,16 @@ struct PhysicsSystem::Impl {
     }
 
     void dropShape(ShapeRecord& r) {
-        if (world.contains(r.ownBody)) world.destroyBody(r.ownBody);  // with the shape
-        else if (world.contains(r.shape)) world.destroyShape(r.shape);
+        if (r.ownBody != BodyId{}) world.destroyBody(r.ownBody);  // with the shape
+        else if (r.shape != ShapeId{}) world.destroyShape(r.shape);
         r.ownBody = {};
         r.shape = {};
+    }
+
+    // The body of `rb` is going with its shapes: the records of those shapes forget them.
+    void forgetShapesOn(const Rigidbody2D& rb) {
+        for (ShapeRecord& r : shapes)
+            if (r.owner == &rb) r.shape = {};
     }
 
     // --- world to scene ---
@@ -258,14 +304,15 @@ struct PhysicsSystem::Impl {
         for (BodyRecord& r : bodies) {
             Transform& t = r.rb->transform();
             const Vec2 before = r.position;  // as pushed for this step
-            t.setPosition(world.position(r.body));
-            t.setRotation(world.angle(r.body));
+            const BodyState state = world.state(r.body);
+            t.setPosition(state.position);
+            t.setRotation(state.angleDeg);
             r.position = t.position().xy();
             r.rb->stepFrom_ = before;
             r.rb->stepTo_ = r.position;
             r.rb->stepped_ = true;
             r.angle = t.rotation();
-            r.velocity = r.rb->velocity = world.velocity(r.body);
+            r.velocity = r.rb->velocity = state.velocity;
         }
     }
 
@@ -345,7 +392,10 @@ void PhysicsSystem::add(Rigidbody2D& rb) { Impl::add(impl_->bodies, rb, BodyReco
 
 void PhysicsSystem::remove(Rigidbody2D& rb) {
     BodyRecord& r = impl_->bodies[static_cast<std::size_t>(rb.physicsSlot_)];
-    if (impl_->world.contains(r.body)) impl_->world.destroyBody(r.body);
+    if (r.body != BodyId{}) {
+        impl_->world.destroyBody(r.body);
+        impl_->forgetShapesOn(rb);
+    }
     Impl::remove(impl_->bodies, rb, &BodyRecord::rb);
 }
 

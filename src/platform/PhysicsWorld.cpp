@@ -505,6 +505,11 @@ void* PhysicsWorld::user(BodyId body) const { return impl_->bodies[impl_->bodyIn
 
 Vec2 PhysicsWorld::position(BodyId body) const { return impl_->fromB2(impl_->bodyOf(body)->GetPosition()); }
 
+BodyState PhysicsWorld::state(BodyId body) const {
+    const b2Body* b = impl_->bodyOf(body);
+    return {impl_->fromB2(b->GetPosition()), b->GetAngle() / kDegToRad, impl_->fromB2(b->GetLinearVelocity())};
+}
+
 void PhysicsWorld::setPosition(BodyId body, Vec2 position) {
     b2Body* b = impl_->bodyOf(body);
     b->SetTransform(impl_->toB2(position), b->GetAngle());

@@ -61,6 +61,13 @@ struct ShapeDef {
     void* user = nullptr;      // the engine's own; handed back in contact events
 };
 
+// Where a body is and how fast it goes, read at once after a step.
+struct BodyState {
+    Vec2 position;       // units, of the body origin
+    float angleDeg = 0;  // degrees, counter-clockwise
+    Vec2 velocity;       // units/s
+};
+
 // The start of a contact between two shapes, reported once until they separate.
 // `trigger` is true when either shape is a trigger; point and normal are then (0, 0).
 struct ContactBegin {
@@ -89,6 +96,7 @@ public:
     void* user(BodyId body) const;
 
     Vec2 position(BodyId body) const;
+    BodyState state(BodyId body) const;
     void setPosition(BodyId body, Vec2 position);  // teleport; velocity is kept
     float angle(BodyId body) const;
     void setAngle(BodyId body, float angleDeg);     // teleport
