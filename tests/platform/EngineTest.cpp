@@ -373,6 +373,39 @@ public:
     void FixedUpdate() override { ++steps; }
 };
 
+// Update runs in object creation order, then component order, also for a component added at
+// run time to an older object and for objects made in a frame; components without an Update of
+// their own leave their neighbours' order alone.
+TEST_F(EngineTest, updateFollowsCreationOrderWhateverWasAddedLater) {
+    class Quiet final : public Component {};  // no Update of its own
+    GameObject& first = engine.createObject("first");
+    first.addComponent<Quiet>();
+    first.addComponent<Recorder>().label = "first";
+    GameObject& second = engine.createObject("second");
+    second.addComponent<Recorder>().label = "second";
+    engine.frame(0.02f);
+    engine.frame(0.02f);
+    take();
+
+    first.addComponent<Recorder>().label = "first-late";
+    engine.createObject("third").addComponent<Recorder>().label = "third";
+    engine.frame(0.02f);  // their Start
+    take();
+    engine.frame(0.02f);
+    EXPECT_EQ(take(), (Log{"first:Update", "first-late:Update", "second:Update", "third:Update"}));
+
+    second.getComponent<Recorder>()->setEnabled(false);
+    first.setActive(false);
+    take();
+    engine.frame(0.02f);
+    EXPECT_EQ(take(), (Log{"third:Update"}));
+    first.setActive(true);
+    second.getComponent<Recorder>()->setEnabled(true);
+    take();
+    engine.frame(0.02f);
+    EXPECT_EQ(take(), (Log{"first:Update", "first-late:Update", "second:Update", "third:Update"}));
+}
+
 TEST(Time, physicsStepsFollowScaledTimeAndAStallIsCapped) {
     Engine e(INKROLL_TEST_CONTENT_DIR);
     auto& c = e.createObject("c").addComponent<StepCounter>();

@@ -161,6 +161,34 @@ TEST(Physics, changesMadeByScriptsActAtTheNextStep) {
     }
 }
 
+// A fixed collider (a placed pickup) follows every change of its own fields and its object's,
+// whichever comes: a trigger 100 units from a resting ball reaches it only after the change.
+TEST(Physics, fixedTriggerFollowsItsFieldsAndTransform) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& trigger)> change;
+    } cases[] = {
+        {"offset", [](GameObject& t) { t.getComponent<CircleCollider2D>()->offset = {-100, 0}; }},
+        {"radius", [](GameObject& t) { t.getComponent<CircleCollider2D>()->radius = 90; }},
+        {"scale", [](GameObject& t) { t.transform().localScale = {4, 4, 1}; }},
+        {"rotation, with an offset", [](GameObject& t) {
+             t.getComponent<CircleCollider2D>()->offset = {0, 100};
+             t.transform().localRotation = 90;
+         }},
+        {"position", [](GameObject& t) { t.transform().localPosition = {0, 0, 0}; }},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        GameObject& b = s.ball({0, 0}, 0);
+        GameObject& trigger = s.placedTrigger({100, 0}, false, 30);
+        s.run(0.2f);
+        ASSERT_TRUE(probe(b).triggers.empty()) << c.name;
+        c.change(trigger);
+        s.run(kFrame);
+        EXPECT_EQ(probe(b).triggers.size(), 1u) << c.name;
+    }
+}
+
 // Drives its body the way a ball script does, from FixedUpdate.
 class Pusher final : public Component {
 public:
