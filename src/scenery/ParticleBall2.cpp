@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "meta/Inventory.h"
 #include "platform/Graphics.h"
+#include "platform/Physics.h"
 #include "run/BallScript.h"
 
 void ParticleBall2::Start() {
@@ -15,6 +16,8 @@ void ParticleBall2::Start() {
 }
 
 void ParticleBall2::Update() {
-    transform().setPosition(ballScript->transform().position());
+    const GameObject& ball = ballScript->gameObject();
+    const Vec2 drawn = drawOffset(ball);  // sparks leave the ball where it is drawn
+    transform().setPosition(ball.transform().position() + Vec3{drawn.x, drawn.y, 0});
     particle->emissionRate = emissionFor(ballScript->speed);
 }

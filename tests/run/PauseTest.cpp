@@ -107,3 +107,29 @@ TEST_F(PauseRun, goToSceneSavesInTheOldSceneThenSwitches) {
     frames(1);
     EXPECT_NE(engine().findWithTag("Player"), oldBall) << "a new run scene";
 }
+
+TEST_F(PauseRun, thePanelsButtonsResumeRestartOrLeaveAndTheGameOverOneLeaves) {
+    loadRun();
+    startRun();
+    clickPause();
+    ASSERT_EQ(timeScale(), 0);
+    component<Button>("Canvas/PausePanel/Resume").click();
+    EXPECT_EQ(timeScale(), 1) << "resume runs the world again";
+    EXPECT_FALSE(panel().activeSelf()) << "and puts the panel away";
+
+    clickPause();
+    component<Button>("Canvas/PausePanel/Menu").click();
+    frames(1);
+    EXPECT_EQ(engine().activeSceneName(), "Menu");
+    EXPECT_EQ(timeScale(), 1);
+
+    loadRun();
+    startRun();
+    object("tag:Player").transform().setPosition(Vec3{300, -1, 0});
+    frames(1);
+    ASSERT_EQ(timeScale(), 0) << "the run is over";
+    ASSERT_TRUE(object("Canvas/GameOverPanel/Menu").activeInHierarchy());
+    component<Button>("Canvas/GameOverPanel/Menu").click();
+    frames(1);
+    EXPECT_EQ(engine().activeSceneName(), "Menu") << "the game over screen has its way back";
+}

@@ -182,7 +182,10 @@ TEST_F(Scenery, onlyTheEquippedBallsSparksStayAndTheyNeedSpeed) {
     pin({500, 3000, 0}, {1500, 0});
     frames(1);
     const Vec3 at = object("SparksLightStorm").transform().position();
-    EXPECT_NEAR(at.x, ball().transform().position().x, 1e-3f) << "the sparks follow the ball";
+    const float drawn = ball().transform().position().x + drawOffset(ball()).x;
+    EXPECT_NEAR(at.x, drawn, 1e-3f) << "the sparks follow the ball where it is drawn";
+    EXPECT_NEAR(object("Halo").transform().position().x, drawn, 1e-3f) << "and so does the halo";
+    EXPECT_NE(drawn, ball().transform().position().x) << "the ball is drawn between its steps here";
 }
 
 TEST_F(Scenery, snowThickensWithDistance) {
