@@ -1,7 +1,9 @@
 #include "autoplay/AutoplayBot.h"
 
 #include "hazards/Canon.h"
+#include "hazards/Enn.h"
 #include "hazards/Fusee.h"
+#include "hazards/GrosEnn.h"
 #include "hazards/Moto.h"
 #include "hazards/Vaisseau.h"
 #include "meta/GameOver.h"
@@ -45,6 +47,15 @@ const Encounter kEncounters[] = {
     {"Canon", [](const GameObject& o) {
          const auto* c = o.getComponent<Canon>();
          return c && c->barre && c->barre->activeSelf();
+     }},
+    // A small creature that fired at the ball; a big one that pinned itself in the view.
+    {"Enn", [](const GameObject& o) {
+         const auto* e = o.getComponent<Enn>();
+         return e && e->isCreated;
+     }},
+    {"GrosEnn", [](const GameObject& o) {
+         const auto* g = o.getComponent<GrosEnn>();
+         return g && g->isPinned;
      }},
 };
 

@@ -158,3 +158,25 @@ TEST_F(BotWorld, swipesAtAProjectileComingAtTheShip) {
     EXPECT_TRUE(ball().isInvisible) << "the ride goes on";
     EXPECT_EQ(bot->meetings().at("Vaisseau"), 1);
 }
+
+// A small creature counts as met once it has fired at the ball, a big one once it has pinned
+// itself in the view; each once per activation.
+TEST_F(BotWorld, countsTheCreaturesThatFiredOrPinnedThemselvesOnce) {
+    playWith("LightStorm");
+    put({ball().transform().position().x, 30000}, {0, 0});
+    ball().rb->gravityScale = 0;
+    frames(1);
+    const Vec3 b = ball().transform().position();
+    GameObject& far = engine().instantiate(engine().templateNamed("Enn"), b + Vec3{0, 1800, 0});
+    GameObject& near = engine().instantiate(engine().templateNamed("Enn"), b + Vec3{300, 100, 0});
+    GameObject& big = engine().instantiate(engine().templateNamed("GrosEnn"), b + Vec3{200, 300, 0});
+    for (int i = 0; i < 30; ++i) put(b.xy(), {0, 0}), step();
+    EXPECT_EQ(bot->meetings().at("Enn"), 1) << "the one out of view has not fired";
+    EXPECT_EQ(bot->meetings().at("GrosEnn"), 1);
+    near.setActive(false);
+    near.setActive(true);  // handed out again
+    for (int i = 0; i < 10; ++i) put(b.xy(), {0, 0}), step();
+    EXPECT_EQ(bot->meetings().at("Enn"), 2);
+    EXPECT_EQ(bot->meetings().at("GrosEnn"), 1) << "once while it stays pinned";
+    EXPECT_TRUE(far.activeSelf() && big.activeSelf());
+}
