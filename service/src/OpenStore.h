@@ -4,8 +4,10 @@
 // of an SQLite file ("sqlite:" in front is allowed).
 
 #include "ScoreStore.h"
+#include "SqliteStore.h"
 
 #include <memory>
 #include <string>
 
-std::unique_ptr<ScoreStore> openStore(const std::string& database);
+// `sync` applies to an SQLite file (PostgreSQL acknowledges what its server has flushed).
+std::unique_ptr<ScoreStore> openStore(const std::string& database, SqliteSync sync = SqliteSync::full);

@@ -41,11 +41,26 @@ ScoreService::ScoreService(ScoreStore& store, ScoreServiceOptions options)
 
 ScoreService::~ScoreService() { stop(); }
 
+// Written out directly rather than built as a JSON tree: a list is 100 rows and most of a GET's
+// time went into the tree's allocations. The library still writes every text (escapes, UTF-8).
 std::string ScoreService::listJson(const std::vector<ScoreRow>& rows) {
-    nlohmann::ordered_json data = nlohmann::ordered_json::array();
-    for (const ScoreRow& r : rows) data.push_back({{"name", r.name}, {"score", r.score}, {"ball_name", r.ballName}});
+    std::string out = "{\"data\":[";
+    out.reserve(64 + rows.size() * 80);
     // Names are checked UTF-8 when stored; a row changed behind the service is shown, not fatal.
-    return nlohmann::ordered_json{{"data", std::move(data)}}.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    auto text = [&out](const std::string& s) {
+        out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        out += i == 0 ? "{\"name\":" : ",{\"name\":";
+        text(rows[i].name);
+        out += ",\"score\":";
+        out += std::to_string(rows[i].score);
+        out += ",\"ball_name\":";
+        text(rows[i].ballName);
+        out += '}';
+    }
+    out += "]}";
+    return out;
 }
 
 std::string ScoreService::list(const std::string& ball) {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <mutex>
 
 namespace {
 
@@ -24,9 +25,9 @@ struct SqliteStore::Connection {
     sqlite3_stmt* top = nullptr;
     sqlite3_stmt* topOfBall = nullptr;
 
-    explicit Connection(const std::filesystem::path& file) {
+    Connection(const std::filesystem::path& file, SqliteSync sync) {
         try {
-            open(file);
+            open(file, sync);
         } catch (...) {
             release();  // a constructor that throws runs no destructor
             throw;
@@ -52,16 +53,17 @@ struct SqliteStore::Connection {
         return s;
     }
 
-    void open(const std::filesystem::path& file) {
+    void open(const std::filesystem::path& file, SqliteSync sync) {
         if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
             fail("cannot open the database");
-        // A writer waits its turn for up to 5 s rather than failing at once.
+        // A writer from another process (a tool, a second service) waits its turn for up to 5 s.
         sqlite3_busy_timeout(db, 5000);
         exec("PRAGMA journal_mode=WAL;");
-        // In WAL mode a commit is in the log file before it returns: a killed service loses
-        // nothing it acknowledged. Only a power cut may cost the last commits.
-        exec("PRAGMA synchronous=NORMAL;");
+        // See SqliteSync. Commits are grouped (see add), so a flush is paid once per batch.
+        exec(sync == SqliteSync::full ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
+        // The log file is cut back to this size when it starts again from its top.
+        exec("PRAGMA journal_size_limit=67108864;");
         exec(kSchema);
         insert = prepare("INSERT INTO scores (name, score, ball_name) VALUES (?1, ?2, ?3)");
         top = prepare("SELECT name, score, ball_name FROM scores ORDER BY score DESC, id LIMIT ?1");
@@ -70,48 +72,84 @@ struct SqliteStore::Connection {
     }
 };
 
-SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file) {
-    writer_ = std::make_unique<Connection>(file_);  // fails here, at start, when the file cannot be used
-    // Commits only append to the log; copying it into the database (and the flushes to disk
-    // that takes) happens here, every second, away from any request.
-    sqlite3_wal_autocheckpoint(writer_->db, 0);
-    checkpointer_ = std::thread([this, c = std::make_shared<Connection>(file_)] {
-        std::unique_lock lock(stopping_);
-        while (!stop_) {
-            stopped_.wait_for(lock, std::chrono::seconds(1));
+namespace {
+
+// Frames left uncopied that the writer may copy itself between two batches.
+constexpr int kCatchUpFrames = 200;
+
+int countLogFrames(void* frames, sqlite3*, const char*, int count) {
+    static_cast<std::atomic<int>*>(frames)->store(count);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync, int checkpointFrames)
+    : file_(file), sync_(sync), checkpointFrames_(checkpointFrames) {
+    // SQLite's count of its memory in use takes one lock of the whole process around every
+    // allocation, which request threads then queue for. Only possible before SQLite starts.
+    static std::once_flag uncounted;
+    std::call_once(uncounted, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+    // Both fail here, at start, when the file cannot be used.
+    writer_ = std::make_unique<Connection>(file_, sync_);
+    auto copier = std::make_shared<Connection>(file_, sync_);
+    // The hook replaces SQLite's own checkpoints after commits: they would stall the writer.
+    sqlite3_wal_hook(writer_->db, countLogFrames, &logFrames_);
+    writerThread_ = std::thread([this] { writeLoop(); });
+    checkpointer_ = std::thread([this, copier] {
+        std::unique_lock lock(checkpointMutex_);
+        while (!stopCheckpoints_) {
+            // Asked by the writer, or every second to keep the database file near the log.
+            if (!checkpointWanted_.wait_for(lock, std::chrono::seconds(1),
+                                            [this] { return stopCheckpoints_ || copy_ == Copy::copier; })) {
+                if (copy_ != Copy::idle) continue;
+                copy_ = Copy::copier;
+            }
+            if (stopCheckpoints_) break;
+            lock.unlock();
+            // Each round copies what the writer added during the one before, so rounds shrink.
             int logFrames = 0, copied = 0;
-            sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-            // Under steady writes a passive copy never finds the log idle enough to start it
-            // again from the top: past 16 MB, the writers wait while it is emptied.
-            if (logFrames > 4096)
-                sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            for (int round = 0; round < 8; ++round) {
+                if (sqlite3_wal_checkpoint_v2(copier->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) !=
+                    SQLITE_OK)
+                    break;
+                if (logFrames - copied <= kCatchUpFrames) break;
+            }
+            lock.lock();
+            copy_ = logFrames >= checkpointFrames_ ? Copy::writer : Copy::idle;
         }
     });
 }
 
 SqliteStore::~SqliteStore() {
     {
-        std::lock_guard lock(stopping_);
-        stop_ = true;
+        std::lock_guard lock(queueMutex_);
+        stopWriting_ = true;
     }
-    stopped_.notify_all();
+    queued_.notify_all();
+    writerThread_.join();
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopCheckpoints_ = true;
+    }
+    checkpointWanted_.notify_all();
     checkpointer_.join();
 }
 
 std::unique_ptr<SqliteStore::Connection> SqliteStore::borrow() {
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(idleMutex_);
         if (!idle_.empty()) {
             auto c = std::move(idle_.back());
             idle_.pop_back();
             return c;
         }
     }
-    return std::make_unique<Connection>(file_);
+    return std::make_unique<Connection>(file_, sync_);
 }
 
 void SqliteStore::giveBack(std::unique_ptr<Connection> c) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(idleMutex_);
     idle_.push_back(std::move(c));
 }
 
@@ -126,43 +164,66 @@ struct Using {
 };
 }  // namespace
 
-// Group commit: a writer that finds no batch being written writes every score waiting, its own
-// among them, in one transaction, and wakes their writers; the others wait for it. One commit per
-// batch instead of one per score; each writer still returns only once its score is committed.
+// Returns once the score is committed, or throws with the reason its batch failed.
 void SqliteStore::add(const ScoreRow& row) {
-    Pending mine{&row};
-    std::unique_lock lock(writing_);
-    waiting_.push_back(&mine);
-    while (!mine.done) {
-        if (writerBusy_) {
-            written_.wait(lock);
-            continue;
+    Pending mine{&row, {}};
+    {
+        std::lock_guard lock(queueMutex_);
+        if (stopWriting_) throw StoreError("the store is closing");
+        queue_.push_back(&mine);
+    }
+    queued_.notify_one();
+    mine.done.acquire();
+    if (!mine.error.empty()) throw StoreError(mine.error);
+}
+
+// Group commit: every score waiting is written in one transaction, while the next ones queue.
+void SqliteStore::writeLoop() {
+    std::vector<Pending*> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(queueMutex_);
+            queued_.wait(lock, [this] { return stopWriting_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, and every score queued is written
+            batch.swap(queue_);
         }
-        writerBusy_ = true;
-        std::vector<Pending*> batch;
-        batch.swap(waiting_);
-        lock.unlock();
         std::string error;
         try {
             writeBatch(batch);
         } catch (const StoreError& e) {
             error = e.what();
         }
-        lock.lock();
+        // A released score's request goes on at once: its Pending is gone after release.
         for (Pending* p : batch) {
             p->error = error;
-            p->done = true;
+            p->done.release();
         }
-        writerBusy_ = false;
-        written_.notify_all();
+        batch.clear();
+
+        if (logFrames_.load() >= checkpointFrames_) checkpoint();
     }
-    if (!mine.error.empty()) throw StoreError(mine.error);
+}
+
+// After a commit that left the log long: start the copier, or copy its last few frames.
+void SqliteStore::checkpoint() {
+    std::unique_lock lock(checkpointMutex_);
+    if (copy_ == Copy::idle) {
+        copy_ = Copy::copier;
+        lock.unlock();
+        checkpointWanted_.notify_one();
+    } else if (copy_ == Copy::writer) {
+        lock.unlock();
+        // Then the whole log is in the database, and the next commit writes it from its top.
+        if (writer_) sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+        copy_ = Copy::idle;
+    }
 }
 
 void SqliteStore::writeBatch(const std::vector<Pending*>& batch) {
     if (!writer_) {
-        writer_ = std::make_unique<Connection>(file_);
-        sqlite3_wal_autocheckpoint(writer_->db, 0);
+        writer_ = std::make_unique<Connection>(file_, sync_);
+        sqlite3_wal_hook(writer_->db, countLogFrames, &logFrames_);
     }
     Connection& c = *writer_;
     try {

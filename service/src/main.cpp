@@ -12,6 +12,7 @@
 #include <atomic>
 #include <signal.h>
 #include <cstdio>
+#include <map>
 #include <ctime>
 #include <thread>
 
@@ -54,6 +55,13 @@ int main(int argc, char** argv) {
                    "Seconds a list may be answered from memory; scores posted here clear it (0: none)")
         ->check(CLI::Range(0.0, 60.0))->capture_default_str();
     cli.add_option("--web", options.webFolder, "Also serve this folder's files at /")->check(CLI::ExistingDirectory);
+    SqliteSync sync = SqliteSync::full;
+    cli.add_option("--sqlite-sync", sync,
+                   "When an SQLite score is acknowledged: full = flushed to disk (survives a power cut), "
+                   "normal = in the system's cache (survives a crash of the service only)")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, SqliteSync>{{"full", SqliteSync::full},
+                                                                             {"normal", SqliteSync::normal}}))
+        ->default_str("full");
     cli.add_flag("--quiet", quiet, "No line per request");
     CLI11_PARSE(cli, argc, argv);
     if (!quiet) options.log = logLine;
@@ -65,7 +73,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     try {
-        auto store = openStore(database);
+        auto store = openStore(database, sync);
         ScoreService service(*store, options);
         const int bound = service.bind(host, port);
         std::printf("inkroll-scores: listening on http://%s:%d%s\n", host.c_str(), bound, options.path.c_str());

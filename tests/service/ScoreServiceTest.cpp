@@ -153,6 +153,25 @@ TEST(ScoreService, aPostWithARangeStoresNothing) {
     EXPECT_EQ(store->top(100, std::nullopt).size(), 1u);
 }
 
+// The list is written out by hand: every text must still come back as it went in.
+TEST(ScoreService, theListReadsBackAsJsonWhateverTheNames) {
+    const std::vector<ScoreRow> rows = {
+        {"plain", 0, "Zei"},
+        {"quote \" back\\slash /", 2000000000, "Kushage"},
+        {"tab\there\x01", 7, "Romulan"},  // control characters written from a database changed behind us
+        {"Zoé ☃ 🎈", 12, "JahwisJoy"},
+    };
+    const nlohmann::json read = nlohmann::json::parse(ScoreService::listJson(rows));
+    ASSERT_EQ(read["data"].size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(read["data"][i], (nlohmann::json{{"name", rows[i].name}, {"score", rows[i].score},
+                                                   {"ball_name", rows[i].ballName}}));
+    }
+    EXPECT_EQ(nlohmann::json::parse(ScoreService::listJson({}))["data"], nlohmann::json::array());
+    // A byte that is not UTF-8 becomes U+FFFD rather than an unreadable reply.
+    EXPECT_EQ(nlohmann::json::parse(ScoreService::listJson({{"a\xFF" "b", 1, "Zei"}}))["data"][0]["name"], "a\uFFFDb");
+}
+
 TEST(ScoreService, listsComeFromMemoryUntilAScoreIsPostedOrTheyAreOld) {
     TestDatabase db(Storage::sqlite);
     auto store = db.open();

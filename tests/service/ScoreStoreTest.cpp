@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -78,4 +81,36 @@ TEST(SqliteStore, aFileThatCannotBeADatabaseFailsAtOpening) {
     std::filesystem::create_directories(folder);
     EXPECT_THROW(SqliteStore{folder}, StoreError);  // a folder, not a file
     std::filesystem::remove_all(folder);
+}
+
+namespace {
+// The log's count of restarts: its header's checkpoint sequence number (big-endian, bytes 12-15).
+std::uint32_t logRestarts(const std::filesystem::path& database) {
+    std::ifstream log(database.string() + "-wal", std::ios::binary);
+    unsigned char header[16] = {};
+    log.read(reinterpret_cast<char*>(header), sizeof header);
+    return (std::uint32_t{header[12]} << 24) | (header[13] << 16) | (header[14] << 8) | header[15];
+}
+}  // namespace
+
+// Under writes that never pause, the log must still be copied and start again from its top, or
+// it grows without end; and a restart must lose nothing written around it.
+TEST(SqliteStore, theLogStartsAgainUnderWritesThatNeverPause) {
+    TestDatabase db(Storage::sqlite);
+    const std::filesystem::path file = db.setting();
+    SqliteStore store(file, SqliteSync::normal, 64);
+    std::atomic<bool> reading{true};
+    std::thread reader([&] {  // readers hold snapshots of the log: restarts must wait for none
+        while (reading) store.top(100, std::string("Zei"));
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&store, t] {
+            for (int i = 0; i < 600; ++i) store.add({"w" + std::to_string(t), t * 1000 + i, i % 2 ? "Zei" : "Kushage"});
+        });
+    for (std::thread& w : writers) w.join();
+    reading = false;
+    reader.join();
+    EXPECT_GE(logRestarts(file), 2u);
+    EXPECT_EQ(store.top(5000, std::nullopt).size(), 2400u);
 }
