@@ -7,6 +7,9 @@
 
 namespace {
 
+// How long a writer from another process (a tool, a second service) is waited for.
+constexpr int kBusyMilliseconds = 5000;
+
 const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS scores ("
     "  id INTEGER PRIMARY KEY,"
@@ -58,7 +61,7 @@ struct SqliteStore::Connection {
                             nullptr) != SQLITE_OK)
             fail("cannot open the database");
         // A writer from another process (a tool, a second service) waits its turn for up to 5 s.
-        sqlite3_busy_timeout(db, 5000);
+        sqlite3_busy_timeout(db, kBusyMilliseconds);
         exec("PRAGMA journal_mode=WAL;");
         // See SqliteSync. Commits are grouped (see add), so a flush is paid once per batch.
         exec(sync == SqliteSync::full ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
@@ -214,7 +217,20 @@ void SqliteStore::checkpoint() {
     } else if (copy_ == Copy::writer) {
         lock.unlock();
         // Then the whole log is in the database, and the next commit writes it from its top.
-        if (writer_) sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        // The log can start again only once no reader still reads its older pages: waits for
+        // those (a GET takes well under a millisecond), for 10 ms at most, else tries again at
+        // the next turn. Readers that start meanwhile read the database and do not hold it up.
+        if (writer_) {
+            sqlite3_busy_handler(
+                writer_->db,
+                [](void*, int tries) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    return tries < 50 ? 1 : 0;
+                },
+                nullptr);
+            sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+            sqlite3_busy_timeout(writer_->db, kBusyMilliseconds);
+        }
         lock.lock();
         copy_ = Copy::idle;
     }

@@ -111,6 +111,6 @@ TEST(SqliteStore, theLogStartsAgainUnderWritesThatNeverPause) {
     for (std::thread& w : writers) w.join();
     reading = false;
     reader.join();
-    EXPECT_GE(logRestarts(file), 2u);
+    EXPECT_GE(logRestarts(file), 5u);  // dozens, with the readers waited for
     EXPECT_EQ(store.top(5000, std::nullopt).size(), 2400u);
 }
