@@ -14,6 +14,8 @@ using namespace workload;
 
 namespace {
 
+constexpr int kBallLayer = 1, kPickupLayer = 2;
+
 // Follows the ball with the main camera and places pickups from the pool ahead of it.
 class Director final : public Component {
 public:
@@ -86,6 +88,7 @@ Rigidbody2D& buildWorld(Engine& engine) {
     for (auto [x, y] : linePoints()) points.push_back({x, y});
     auto& lineShape = line.addComponent<EdgeCollider2D>();
     lineShape.setPoints(points);
+    lineShape.oneSided = true;  // listed right to left: solid from above, as the world says
     lineShape.sharedMaterial.friction = kDefaultFriction;
 
     GameObject& ballObject = engine.createObject("Ball");
@@ -96,6 +99,7 @@ Rigidbody2D& buildWorld(Engine& engine) {
     auto& ballShape = ballObject.addComponent<CircleCollider2D>();
     ballShape.radius = kBallRadius;
     ballShape.sharedMaterial = {kBallBounce, kBallFriction};
+    ballShape.layer = kBallLayer;
 
     for (int i = 0; i < kCircles; ++i) {
         GameObject& o = engine.createObject("Circle");
@@ -115,6 +119,8 @@ Rigidbody2D& buildWorld(Engine& engine) {
         auto& trigger = p.addComponent<CircleCollider2D>();
         trigger.radius = kPickupRadius;
         trigger.isTrigger = true;
+        trigger.layer = kPickupLayer;
+        trigger.layerMask = 1 << kBallLayer;  // pickups meet the ball only
         p.addComponent<Pickup>().director = &director;
         director.pool.push_back(&p);
     }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -47,6 +48,7 @@ struct Geometry {
     Vec2 size;
     bool vertical = true;
     unsigned version = 0;
+    bool oneSided = false;
     bool operator==(const Geometry&) const = default;
     bool samePlace(const Geometry& o) const { return pose == o.pose && offset == o.offset && vertical == o.vertical; }
 };
@@ -76,6 +78,8 @@ struct ShapeRecord {
     Geometry geometry;
     bool trigger = false;
     PhysicsMaterial2D material;
+    int layer = 0;
+    int layerMask = 0xFFFF;
     Vec2 position;  // of ownBody, as last pushed
     float angle = 0;
     // The collider's own fields as last pushed, for the quick test of an unchanged collider on a
@@ -93,7 +97,12 @@ Geometry geometryOf(const Collider& c, const Pose& pose) {
     Vec2 s{std::abs(pose.scale.x), std::abs(pose.scale.y)};
     switch (c.shape()) {
     case ColliderShape::circle: g.radius = static_cast<const CircleCollider2D&>(c).radius * std::max(s.x, s.y); break;
-    case ColliderShape::edge: g.version = static_cast<const EdgeCollider2D&>(c).geometryVersion(); break;
+    case ColliderShape::edge: {
+        const auto& edge = static_cast<const EdgeCollider2D&>(c);
+        g.version = edge.geometryVersion();
+        g.oneSided = edge.oneSided;
+        break;
+    }
     case ColliderShape::capsule: {
         const auto& capsule = static_cast<const CapsuleCollider2D&>(c);
         g.size = {capsule.size.x * s.x, capsule.size.y * s.y};
@@ -105,6 +114,18 @@ Geometry geometryOf(const Collider& c, const Pose& pose) {
 }
 
 bool live(const GameObject& o) { return !o.destroyed() && o.activeInHierarchy(); }
+
+// The loader keeps layers within 0..15 and masks within 16 bits; code that sets others gets the
+// nearest layer and the mask's low bits.
+std::uint16_t categoryOf(const Collider& c) { return static_cast<std::uint16_t>(1u << std::clamp(c.layer, 0, 15)); }
+std::uint16_t maskOf(const Collider& c) { return static_cast<std::uint16_t>(c.layerMask & 0xFFFF); }
+
+void checkLayer(const int& layer) {
+    if (layer < 0 || layer > 15) throw std::invalid_argument("a layer is 0 to 15");
+}
+void checkLayerMask(const int& mask) {
+    if (mask < 0 || mask > 0xFFFF) throw std::invalid_argument("a layer mask holds bits 0 to 15 (0 to 65535)");
+}
 
 }  // namespace
 
@@ -170,12 +191,15 @@ struct PhysicsSystem::Impl {
         if (!r.rootObject || r.shape == ShapeId{} || r.owner != r.attached) return false;
         const Transform& t = c.transform();
         if (t.localScale != r.scale || c.offset != r.geometry.offset || c.isTrigger != r.trigger ||
-            !(c.sharedMaterial == r.material))
+            !(c.sharedMaterial == r.material) || c.layer != r.layer || c.layerMask != r.layerMask)
             return false;
         if (!r.owner && (t.localPosition.xy() != r.position || t.localRotation != r.angle)) return false;
         switch (c.shape()) {
         case ColliderShape::circle: return static_cast<const CircleCollider2D&>(c).radius == r.radius;
-        case ColliderShape::edge: return static_cast<const EdgeCollider2D&>(c).geometryVersion() == r.geometry.version;
+        case ColliderShape::edge: {
+            const auto& edge = static_cast<const EdgeCollider2D&>(c);
+            return edge.geometryVersion() == r.geometry.version && edge.oneSided == r.geometry.oneSided;
+        }
         case ColliderShape::capsule: {
             const auto& capsule = static_cast<const CapsuleCollider2D&>(c);
             return capsule.size == r.size && capsule.vertical == r.geometry.vertical;
@@ -212,8 +236,10 @@ struct PhysicsSystem::Impl {
             pose.scale = {scale.x, scale.y};
         }
         Geometry geometry = geometryOf(c, pose);
-        // The world has no friction setter: a new friction makes the shape again.
-        if (r.shape == ShapeId{} || c.sharedMaterial.friction != r.material.friction) {
+        // The world has no friction or side setter: a new friction, or a line turned one-sided or
+        // back, makes the shape again.
+        if (r.shape == ShapeId{} || c.sharedMaterial.friction != r.material.friction ||
+            geometry.oneSided != r.geometry.oneSided) {
             if (r.shape != ShapeId{}) world.destroyShape(r.shape);
             r.shape = addShape(body, c, geometry);
         } else {
@@ -221,10 +247,13 @@ struct PhysicsSystem::Impl {
             if (c.isTrigger != r.trigger) world.setTrigger(r.shape, c.isTrigger);
             if (c.sharedMaterial.bounciness != r.material.bounciness)
                 world.setBounciness(r.shape, c.sharedMaterial.bounciness);
+            if (c.layer != r.layer || c.layerMask != r.layerMask) world.setLayers(r.shape, categoryOf(c), maskOf(c));
         }
         r.geometry = geometry;
         r.trigger = c.isTrigger;
         r.material = c.sharedMaterial;
+        r.layer = c.layer;
+        r.layerMask = c.layerMask;
         r.scale = c.transform().localScale;
         if (c.shape() == ColliderShape::circle) r.radius = static_cast<const CircleCollider2D&>(c).radius;
         if (c.shape() == ColliderShape::capsule) r.size = static_cast<const CapsuleCollider2D&>(c).size;
@@ -253,10 +282,13 @@ struct PhysicsSystem::Impl {
         def.trigger = c.isTrigger;
         def.bounciness = c.sharedMaterial.bounciness;
         def.friction = c.sharedMaterial.friction;
+        def.category = categoryOf(c);
+        def.mask = maskOf(c);
         def.user = &c;
         switch (c.shape()) {
         case ColliderShape::circle: def.offset = g.pose.apply(g.offset); return world.addCircle(body, def, g.radius);
-        case ColliderShape::edge: return world.addChain(body, def, chainPoints(static_cast<const EdgeCollider2D&>(c), g));
+        case ColliderShape::edge:
+            return world.addChain(body, def, chainPoints(static_cast<const EdgeCollider2D&>(c), g), g.oneSided);
         case ColliderShape::capsule:
             def.offset = g.pose.apply(g.offset);
             return world.addCapsule(body, def, g.size, g.vertical ? CapsuleDirection::vertical : CapsuleDirection::horizontal);
@@ -469,7 +501,9 @@ namespace {
 template <class T> void describeCollider(Describe<T>& d) {
     d.field("isTrigger", &Collider::isTrigger)
         .field("offset", &Collider::offset)
-        .field("sharedMaterial", &Collider::sharedMaterial);
+        .field("sharedMaterial", &Collider::sharedMaterial)
+        .field("layer", &Collider::layer, checkLayer)
+        .field("layerMask", &Collider::layerMask, checkLayerMask);
 }
 }  // namespace
 
@@ -480,7 +514,7 @@ void CircleCollider2D::describe(Describe<CircleCollider2D>& d) {
 
 void EdgeCollider2D::describe(Describe<EdgeCollider2D>& d) {
     describeCollider(d);
-    d.field("points", &EdgeCollider2D::points_);
+    d.field("points", &EdgeCollider2D::points_).field("oneSided", &EdgeCollider2D::oneSided);
 }
 
 void CapsuleCollider2D::describe(Describe<CapsuleCollider2D>& d) {

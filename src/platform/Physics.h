@@ -71,6 +71,11 @@ public:
     bool isTrigger = false;  // reports contacts, pushes nothing
     Vec2 offset;             // world units, in the object's frame (scaled with it)
     PhysicsMaterial2D sharedMaterial;
+    // Collision layers: two colliders meet only when each one's layerMask holds the other's
+    // layer (0..15; bit n of the mask is layer n). Pickups that only the ball must touch sit on
+    // a layer of their own that meets the ball's alone. By default all meet all.
+    int layer = 0;
+    int layerMask = 0xFFFF;
 
     virtual ColliderShape shape() const = 0;
     Rigidbody2D* attachedRigidbody() const;
@@ -95,6 +100,11 @@ public:
 // are in the object's frame, like the offset, and take effect through setPoints.
 class EdgeCollider2D final : public Collider {
 public:
+    // Solid only on the right of the points' direction: listed right to left, the line holds
+    // what falls onto it from above and lets through what comes from below (a one-way
+    // platform). Half the contacts of a line solid from both sides, which is the default.
+    bool oneSided = false;
+
     static void describe(Describe<EdgeCollider2D>& d);
     ColliderShape shape() const override { return ColliderShape::edge; }
     const std::vector<Vec2>& points() const { return points_; }

@@ -16,11 +16,12 @@
 // are therefore overlapped here, after each Box2D step: every such trigger that was placed,
 // moved, reshaped or enabled since the last step, or whose kinematic body moves, queries Box2D's
 // broad phase with its fixtures' boxes, tests the exact shapes with b2TestOverlap and records the
-// pairs it finds among the other such triggers in the same `touches`. Solid shapes are never
+// pairs it finds among the other such triggers whose layers meet in the same `touches`. Solid shapes are never
 // candidates, so placed pickups ignore lines, as Box2D itself does.
 //
 // Two-sided lines: Box2D 2.4 chains are one-sided (they push only towards the right of their
-// direction of travel), so every line is two chains, one per direction. Each chain's ends get a
+// direction of travel), so every line is two chains, one per direction; a line asked to be
+// one-sided is the first of them only, at half the contacts. Each chain's ends get a
 // ghost vertex turned back behind its solid side, which makes the ends round corners; inside the
 // chain the ghost vertices are the neighbouring points, so the joints have no bumps.
 //
@@ -64,6 +65,7 @@ struct ShapeSlot {
     Vec2 size;                          // units, capsules
     CapsuleDirection direction = CapsuleDirection::vertical;
     std::vector<b2Vec2> chain;          // metres, relative to the body, offset applied, distinct
+    bool oneSided = false;              // chains: solid only on the right of their direction
     std::array<b2Fixture*, kMaxFixtures> fixtures{};
     int fixtureCount = 0;               // 0 while disabled or degenerate
 };
@@ -211,7 +213,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     void addChainFixtures(ShapeSlot& shape, b2FixtureDef& fd) {
         if (shape.chain.size() < 2) return;
         chainScratch.assign(shape.chain.begin(), shape.chain.end());
-        for (int side = 0; side < 2; ++side) {
+        for (int side = 0; side < (shape.oneSided ? 1 : 2); ++side) {
             if (side == 1) std::reverse(chainScratch.begin(), chainScratch.end());
             std::size_t n = chainScratch.size();
             b2ChainShape chain;
@@ -234,6 +236,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         fd.restitution = shape.def.bounciness;
         fd.restitutionThreshold = kBounceThreshold / unitsPerMetre;
         fd.isSensor = shape.def.trigger;
+        fd.filter.categoryBits = shape.def.category;
+        fd.filter.maskBits = shape.def.mask;
         fd.density = 0;  // mass comes from applyMass
         fd.userData.pointer = s;
         switch (shape.kind) {
@@ -360,6 +364,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         for (std::uint32_t s : bodies[bodyIndex].shapes) markDirty(s);
     }
 
+    static bool meet(const ShapeDef& a, const ShapeDef& b) { return (a.category & b.mask) && (b.category & a.mask); }
+
     bool isPlacedTrigger(const ShapeSlot& shape) const {
         const b2Body* body = bodies[shape.body].body;
         return shape.def.trigger && shape.fixtureCount > 0 && body->IsEnabled() && body->GetType() != b2_dynamicBody;
@@ -380,7 +386,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 
     void testOverlap(std::uint32_t s, const b2Fixture& fixture, int32 child, b2Fixture& other) {
         std::uint32_t t = shapeIndexOf(&other);
-        if (other.GetBody() == fixture.GetBody() || !isPlacedTrigger(shapes[t])) return;
+        if (other.GetBody() == fixture.GetBody() || !isPlacedTrigger(shapes[t]) || !meet(shapes[s].def, shapes[t].def)) return;
         for (int32 j = 0; j < other.GetShape()->GetChildCount(); ++j) {
             if (!b2TestOverlap(fixture.GetShape(), child, other.GetShape(), j, fixture.GetBody()->GetTransform(),
                                other.GetBody()->GetTransform()))
@@ -454,6 +460,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         shape.alive = false;
         shape.fixtureCount = 0;
         shape.chain.clear();
+        shape.oneSided = false;
         bumpGeneration(shape.generation);
         freeShapes.push_back(s);
     }
@@ -578,8 +585,9 @@ ShapeId PhysicsWorld::addCircle(BodyId body, const ShapeDef& def, float radius) 
     return impl_->finishShape(s);
 }
 
-ShapeId PhysicsWorld::addChain(BodyId body, const ShapeDef& def, std::span<const Vec2> points) {
+ShapeId PhysicsWorld::addChain(BodyId body, const ShapeDef& def, std::span<const Vec2> points, bool oneSided) {
     std::uint32_t s = impl_->newShape(body, def, ShapeKind::chain);
+    impl_->shapes[s].oneSided = oneSided;
     impl_->setChain(impl_->shapes[s], points);
     return impl_->finishShape(s);
 }
@@ -643,6 +651,16 @@ void PhysicsWorld::setBounciness(ShapeId shape, float bounciness) {
     for (b2ContactEdge* e = impl_->bodies[slot.body].body->GetContactList(); e; e = e->next)
         if (shapeIndexOf(e->contact->GetFixtureA()) == s || shapeIndexOf(e->contact->GetFixtureB()) == s)
             e->contact->ResetRestitution();
+}
+
+void PhysicsWorld::setLayers(ShapeId shape, std::uint16_t category, std::uint16_t mask) {
+    std::uint32_t s = impl_->shapeIndex(shape);
+    ShapeSlot& slot = impl_->shapes[s];
+    if (slot.def.category == category && slot.def.mask == mask) return;
+    slot.def.category = category;
+    slot.def.mask = mask;
+    // Made again, so that Box2D pairs it anew before the next step; pairs that still meet go on.
+    impl_->rebuildKeepingTouches(s);
 }
 
 void PhysicsWorld::setShapeEnabled(ShapeId shape, bool enabled) {

@@ -58,6 +58,10 @@ struct ShapeDef {
     float bounciness = 0;      // restitution: 0 no bounce, 1 elastic; pairs use the larger value
     float friction = 0.2f;     // Coulomb coefficient; pairs use the geometric mean
     bool enabled = true;
+    // Collision layers: two shapes meet only when each one's mask holds the other's category
+    // (one bit per layer). By default every shape is in layer 0 and meets every layer.
+    std::uint16_t category = 1;
+    std::uint16_t mask = 0xFFFF;
     void* user = nullptr;      // the engine's own; handed back in contact events
 };
 
@@ -118,8 +122,10 @@ public:
     ShapeId addCircle(BodyId body, const ShapeDef& def, float radius);
     // A line through `points` (units, relative to the body), solid from both sides and smooth
     // at its joints. Points closer than Box2D's linear slop to the previous kept point are
-    // dropped; fewer than two distinct points give no collision.
-    ShapeId addChain(BodyId body, const ShapeDef& def, std::span<const Vec2> points);
+    // dropped; fewer than two distinct points give no collision. A one-sided line is solid only
+    // on the right of its direction (listed right to left, it holds what falls onto it from
+    // above; from the other side bodies pass through) and costs half the contacts.
+    ShapeId addChain(BodyId body, const ShapeDef& def, std::span<const Vec2> points, bool oneSided = false);
     // A box with round ends, `size` (units) wide and high, centred on the offset. The ends' radius
     // is half the width (vertical) or half the height (horizontal); a capsule no longer than that
     // diameter is a circle, and a size that is not positive gives no collision.
@@ -136,6 +142,9 @@ public:
     // Turning a shape into a trigger or back reports its ongoing contacts again, as the new kind.
     void setTrigger(ShapeId shape, bool trigger);
     void setBounciness(ShapeId shape, float bounciness);  // applies to contacts already made
+    // Contacts the new layers forbid end without a report; new ones begin at the next step, and
+    // those that go on are not reported again.
+    void setLayers(ShapeId shape, std::uint16_t category, std::uint16_t mask);
     // A shape enabled again reports new begins, also with what it overlapped before.
     void setShapeEnabled(ShapeId shape, bool enabled);
 

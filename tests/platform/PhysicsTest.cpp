@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -186,6 +187,68 @@ TEST(Physics, fixedTriggerFollowsItsFieldsAndTransform) {
         c.change(trigger);
         s.run(kFrame);
         EXPECT_EQ(probe(b).triggers.size(), 1u) << c.name;
+    }
+}
+
+// A line turned one-sided under a resting ball keeps it when its solid side faces up (drawn
+// right to left) and lets it fall through otherwise.
+TEST(Physics, lineTurnedOneSidedHoldsOnlyFromItsSolidSide) {
+    struct Case {
+        const char* name;
+        std::vector<Vec2> points;
+        bool held;
+    } cases[] = {
+        {"drawn right to left", {{300, 0}, {-300, 0}}, true},
+        {"drawn left to right", {{-300, 0}, {300, 0}}, false},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        GameObject& l = s.line(c.points);
+        GameObject& b = s.ball({0, 100});
+        s.run(1);
+        ASSERT_NEAR(at(b).y, kRadius, 1.5f) << c.name;
+        l.getComponent<EdgeCollider2D>()->oneSided = true;
+        s.run(1);
+        if (c.held) EXPECT_NEAR(at(b).y, kRadius, 1.5f) << c.name;
+        else EXPECT_LT(at(b).y, -100) << c.name;
+    }
+}
+
+// A collider meets another only when each one's mask holds the other's layer. A big pickup on
+// layer 2 holds a ball and, apart from it, a cloud on layer 0; who begins follows the masks,
+// and a layer changed at run time acts at the next step.
+TEST(Physics, layersDecideWhoMeetsWhom) {
+    struct Case {
+        const char* name;
+        int ballLayer;
+        int pickupMask;
+        bool ballMeetsPickup, cloudMeetsPickup;
+    } cases[] = {
+        {"pickup meeting layer 1, ball on it", 1, 1 << 1, true, false},
+        {"pickup meeting layer 1, ball on layer 0", 0, 1 << 1, false, false},
+        {"pickup meeting layers 0 and 1", 0, 1 << 1 | 1, true, true},
+    };
+    auto touched = [](GameObject& o, GameObject& other) {
+        const auto& t = probe(o).triggers;
+        return std::count_if(t.begin(), t.end(), [&](Collider* c) { return &c->gameObject() == &other; });
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        GameObject& b = s.ball({0, 0}, 0);
+        b.getComponent<CircleCollider2D>()->layer = c.ballLayer;
+        GameObject& pickup = s.placedTrigger({200, 0}, false, 250);
+        pickup.getComponent<CircleCollider2D>()->layer = 2;
+        pickup.getComponent<CircleCollider2D>()->layerMask = c.pickupMask;
+        GameObject& cloud = s.placedTrigger({400, 0});
+        s.run(0.1f);
+        EXPECT_EQ(touched(b, pickup), c.ballMeetsPickup ? 1 : 0) << c.name;
+        EXPECT_EQ(touched(pickup, b), c.ballMeetsPickup ? 1 : 0) << c.name;
+        EXPECT_EQ(touched(cloud, pickup), c.cloudMeetsPickup ? 1 : 0) << c.name;
+        EXPECT_EQ(touched(b, cloud), 0) << c.name << ": the cloud is apart from the ball";
+        if (c.ballMeetsPickup) continue;
+        b.getComponent<CircleCollider2D>()->layer = 1;
+        s.run(kFrame);
+        EXPECT_EQ(touched(b, pickup), 1) << c.name << ", then the ball moved to layer 1";
     }
 }
 

@@ -154,6 +154,39 @@ TEST(PhysicsWorld, lineIsSolidFromBothSidesForBallsAndCapsules) {
     }
 }
 
+// A one-sided line is solid on the right of its direction only: listed right to left it holds a
+// ball from above and lets one rising from below through; listed left to right, the other way.
+TEST(PhysicsWorld, oneSidedLineHoldsFromItsSolidSideOnly) {
+    struct Case {
+        const char* name;
+        bool drawnLeftToRight;
+        bool fromBelow;
+        bool held;
+    } cases[] = {
+        {"falling onto a right-to-left line", false, false, true},
+        {"rising into a right-to-left line", false, true, false},
+        {"falling onto a left-to-right line", true, false, false},
+        {"rising into a left-to-right line", true, true, true},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        Tag ballTag{"ball"}, lineTag{"line"};
+        std::vector<Vec2> points{{300, 0}, {100, 0}, {-100, 0}, {-300, 0}};
+        if (c.drawnLeftToRight) std::reverse(points.begin(), points.end());
+        world.addChain(makeBody(world, BodyType::staticBody, {0, 0}), shapeDef(&lineTag), points, true);
+        const float side = c.fromBelow ? -1.0f : 1.0f;
+        BodyId ball = makeBall(world, {0, 150 * side}, &ballTag, side);
+        const int begins = stepCountingBegins(world, 75, ballTag, lineTag);
+        const float y = world.position(ball).y;
+        if (c.held) {
+            EXPECT_NEAR(y, kBallRadius * side, 2.0f) << c.name;
+            EXPECT_EQ(begins, 1) << c.name;
+        } else {
+            EXPECT_LT(y * side, -500) << c.name << ": through the line";
+        }
+    }
+}
+
 TEST(PhysicsWorld, linePointsTooCloseTogetherAreDroppedAndTooFewDistinctOnesDoNotCollide) {
     struct Case {
         const char* name;
