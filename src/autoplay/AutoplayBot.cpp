@@ -8,6 +8,8 @@
 #include "hazards/Vaisseau.h"
 #include "meta/GameOver.h"
 #include "meta/Inventory.h"
+#include "pickups/MultipleBoost.h"
+#include "pickups/Portail.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -57,6 +59,15 @@ const Encounter kEncounters[] = {
          const auto* g = o.getComponent<GrosEnn>();
          return g && g->isPinned;
      }},
+    // A throw, seen once: the ball lands 10000 away, so the portal is left within the second.
+    {"Portail", [](const GameObject& o) {
+         const auto* p = o.getComponent<Portail>();
+         return p && p->lastJump >= 0 && o.engine().time.time - p->lastJump < 1;
+     }},
+    {"MultipleBoost", [](const GameObject& o) {
+         const auto* m = o.getComponent<MultipleBoost>();
+         return m && m->opened();
+     }},
 };
 
 // A ride's pointer: the rocket climbs while the finger is in the upper half of the screen.
@@ -74,7 +85,8 @@ Vec2 screenCentre(GameObject& o) {
 
 // The pickup on screen ahead of a point that a line from it with a slope in [lowest, highest]
 // runs through, and that helps the run most: the boosts give the height and speed that
-// drawing cannot, ink refills matter once the gauge runs low; nearer is better.
+// drawing cannot (portals and piano notes too, on the whole), ink refills matter once the
+// gauge runs low; nearer is better.
 std::optional<Vec2> AutoplayBot::pickupAhead(Vec2 from, float lowest, float highest, bool inkLow) const {
     struct Wanted {
         const char* kind;
@@ -82,13 +94,15 @@ std::optional<Vec2> AutoplayBot::pickupAhead(Vec2 from, float lowest, float high
     };
     static constexpr Wanted kWanted[] = {{"Boost", false},    {"BoostOr", false}, {"Accelerateur", false},
                                          {"Ink", true},       {"InkFull", true},  {"Fusee", false},
-                                         {"Vaisseau", false}, {"Moto", false}};
+                                         {"Vaisseau", false}, {"Moto", false},  {"Portail", false},
+                                         {"MultipleBoost", false}, {"MultipleBoostChildren", false}};
     std::optional<Vec2> best;
     float bestCost = 0;
     for (const auto& o : engine_.objects()) {
         if (!o->activeInHierarchy() || o->tag() != "Activable") continue;
         const auto* wanted = std::find_if(std::begin(kWanted), std::end(kWanted), [&](const Wanted& w) { return o->getComponent(w.kind); });
         if (wanted == std::end(kWanted)) continue;
+        if (const auto* m = o->getComponent<MultipleBoost>(); m && m->opened()) continue;  // only its notes are left
         const Vec2 at = o->transform().position().xy();
         const float dx = at.x - from.x;
         if (dx < 150) continue;

@@ -46,6 +46,8 @@ public:
 
     // The group's root: this note's parent, or the note itself when it stands alone.
     GameObject& group() const;
+    // This round's touch happened: the child notes are out.
+    bool opened() const { return touched_; }
 
 private:
     struct Look {

@@ -25,6 +25,7 @@ void Portail::TriggerEffect() {
     BallScript& ball = player ? *player : theBall(engine());
     const Vec3 to = destination(ball.transform().position(), engine().random.draw(0, 10));
     ball.transform().setPosition(to);
+    lastJump = engine().time.time;
     // Its trail would streak across the whole jump.
     if (auto* trail = ball.getComponent<TrailRenderer>()) trail->Clear();
     if (portailEnd) engine().instantiate(*portailEnd, to);

@@ -15,6 +15,7 @@ public:
     BallScript* player = nullptr;          // the ball, found at creation
     const Template* portailEnd = nullptr;  // arrival effect, cloned where the ball lands
     const Template* particle = nullptr;    // second arrival effect, cloned there too
+    double lastJump = -1;                  // game time of its last throw; -1 before any
 
     static constexpr float kJump = 10000;  // world units along x
 

@@ -158,13 +158,20 @@ protected:
         for (const char* s : sounds) ++n[s];
         return n;
     }
-    static float alphaOf(const GameObject& o) { return o.getComponent<SpriteRenderer>()->color.a; }
+    // The alphas of every sprite the note is drawn with (head, stem, flag, halo).
+    static std::vector<float> alphasOf(const GameObject& o) {
+        std::vector<float> alphas;
+        for (const auto& c : o.components())
+            if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) alphas.push_back(s->color.a);
+        return alphas;
+    }
     void checkFreshRound(GameObject& g, const char* when) {
         MultipleBoost& main = mainOf(g);
         EXPECT_EQ(main.count, 0) << when;
         EXPECT_TRUE(main.getComponent<Collider>()->enabled()) << when;
-        EXPECT_GT(alphaOf(main.gameObject()), 0) << when;
-        EXPECT_GT(alphaOf(*main.gameObject().child("Stem")), 0) << when;
+        const auto alphas = alphasOf(main.gameObject());
+        EXPECT_GE(alphas.size(), 2u) << when;
+        for (float a : alphas) EXPECT_GT(a, 0) << when;
         for (GameObject* k : main.childs) EXPECT_FALSE(k->activeSelf()) << when << ": " << k->name;
     }
 };
@@ -207,7 +214,7 @@ TEST_F(PianoNotes, touchingTheMainNoteHidesItAndRevealsTheNotesOnce) {
     const Color after = main.getComponent<SpriteRenderer>()->color;
     EXPECT_EQ(after.a, 0);
     EXPECT_EQ((Color{after.r, after.g, after.b, before.a}), before);
-    EXPECT_EQ(alphaOf(*main.gameObject().child("Stem")), 0);
+    for (float a : alphasOf(main.gameObject())) EXPECT_EQ(a, 0);
     EXPECT_FALSE(main.getComponent<Collider>()->enabled());
     EXPECT_TRUE(main.gameObject().activeSelf()) << "the main note stays, invisible and untouchable";
     for (GameObject* k : main.childs) EXPECT_TRUE(k->activeSelf()) << k->name;
