@@ -6,6 +6,7 @@
 #include "platform/Animator.h"
 #include "meta/Achievements.h"
 #include "platform/Graphics.h"
+#include "run/GameManager.h"
 #include "run/EnergyTank.h"
 #include "run/InkTank.h"
 
@@ -149,6 +150,31 @@ TEST_F(HudLooks, goldPiecesSpin) {
     for (const char* gold : {"Gold", "Gold20", "Gold50", "Gold99", "Gold420", "EventGold1", "EventGold2", "EventGold3"})
         EXPECT_GT(spriteOf(gold).spin, 0) << gold;
     EXPECT_EQ(component<SpriteRenderer>("tag:Player").spin, 0) << "the ball itself does not";
+}
+
+TEST_F(HudLooks, theRunsWordsAreInThePlayersLanguage) {
+    struct Case {
+        const char* path;
+        const char* french;
+        const char* english;
+    } cases[] = {
+        {"Canvas/PowerButton/Label", "POUVOIR", "POWER"},
+        {"Canvas/PausePanel/Resume/Label", "Reprendre", "Resume"},
+        {"Canvas/GameOverPanel/Again/Label", "Rejouer", "Play again"},
+        {"Canvas/GameOverPanel/Menu/Label", "Menu", "Menu"},
+        {"Canvas/GameOverPanel/Result/Title", "Partie terminée", "Game over"},
+    };
+    loadRun();
+    for (int lang : {0, 1}) {
+        engine().require<GameManager>("GameManager").gameData.language = lang;
+        loadRun();
+        EXPECT_EQ(component<Text>("Canvas/StartGate").text, lang == 0 ? "Touche pour commencer" : "Touch to start");
+        startRun();
+        for (const Case& c : cases)  // labels of hidden panels too
+            for (GameObject* o = &object(c.path); o; o = o->parent()) o->setActive(true);
+        frames(1);
+        for (const Case& c : cases) EXPECT_EQ(component<Text>(c.path).text, lang == 0 ? c.french : c.english) << c.path;
+    }
 }
 
 }  // namespace

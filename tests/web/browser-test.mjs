@@ -132,7 +132,8 @@ try {
     page = await openGame(browser, '?scene=SampleScene&seed=7');
     await waitForFrames(page, 30);
     const start = await shownText(page, 'Canvas/StartGate');
-    expect(start === 'Touch to start', `the start text is ${JSON.stringify(start)}`);
+    // A new player's language is French.
+    expect(start === 'Touche pour commencer', `the start text is ${JSON.stringify(start)}`);
     const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
     expect(canvas[0] === phone.width * phone.deviceScaleFactor && canvas[1] === phone.height * phone.deviceScaleFactor,
       `the canvas has ${canvas.join('x')} pixels`);
