@@ -63,10 +63,15 @@ TEST_F(Menu, languageButtonsOnlyMoveFromTheOtherLanguage) {
         {&ChangeLanguage::SwapFrancais, 1, 0}, {&ChangeLanguage::SwapFrancais, 0, 0},
         {&ChangeLanguage::SwapAnglais, 5, 5}, {&ChangeLanguage::SwapFrancais, 5, 5},
     };
+    const Image& french = component<Image>(std::string(kSettings) + "Languages/French");
+    const Image& english = component<Image>(std::string(kSettings) + "Languages/English");
     for (auto [press, from, to] : steps) {
         gameData().language = from;
         (change.*press)();
         EXPECT_EQ(gameData().language, to) << from;
+        frames(1);
+        EXPECT_EQ(french.color, to == 0 ? change.chosenColor : change.otherColor) << "the language in use is lit, " << to;
+        EXPECT_EQ(english.color, to == 1 ? change.chosenColor : change.otherColor) << to;
     }
 }
 
