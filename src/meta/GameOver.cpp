@@ -19,6 +19,7 @@ void GameOver::describe(Describe<GameOver>& d) {
         .field("scoresPanelContent", &GameOver::scoresPanelContent)
         .field("scoreUITemplate", &GameOver::scoreUITemplate)
         .field("scoreLabel", &GameOver::scoreLabel)
+        .field("sendButton", &GameOver::sendButton)
         .field("sent", &GameOver::sent)
         .method("Over", &GameOver::Over)
         .method("SwitchView", &GameOver::SwitchView)
@@ -50,12 +51,15 @@ void GameOver::Over() {
     const GameManager& gm = engine().require<GameManager>("GameManager");
     if (scoreLabel) scoreLabel->text = std::to_string(gm.score);
     const bool newRecord = gm.newRecord;
+    showSendable(newRecord && !sent);
     errorMessage->setActive(newRecord);
     if (newRecord) startRoutine(HideError());
 }
 
 void GameOver::SwitchView() {
     const bool toScores = activeView == GameOverView::ScoreText;
+    // The record notice belongs to the result view; over the leaderboard it would cover rows.
+    if (toScores) errorMessage->setActive(false);
     scorePanel->setActive(!toScores);
     scoresPanel->setActive(toScores);
     activeView = toScores ? GameOverView::ScoresPanel : GameOverView::ScoreText;
@@ -82,6 +86,11 @@ void GameOver::SendScoreToServer() {
     if (sent || !gm.newRecord) return;
     startRoutine(api->SendScore(gm.gameData.playerName, score, ballName, replyHandler()));
     sent = true;
+    showSendable(false);
+}
+
+void GameOver::showSendable(bool sendable) {
+    if (sendButton) sendButton->interactable = sendable;
 }
 
 void GameOver::PopulateScorePanel(const std::string& data) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 class Api;
+class Button;
 class Text;
 
 enum class GameOverView { ScoresPanel = 0, ScoreText = 1 };
@@ -21,6 +22,7 @@ public:
     GameObject* scoresPanelContent = nullptr;    // holds one row per leaderboard entry
     const Template* scoreUITemplate = nullptr;   // one row: "Score", "Name", "BallName", "Rank"
     Text* scoreLabel = nullptr;                  // optional: shows the run's score in the result view
+    Button* sendButton = nullptr;                // optional: the send button, greyed out when nothing is to send
     bool sent = false;                           // this run's record went to the score service
     GameOverView activeView = GameOverView::ScoreText;
     Api* api = nullptr;                          // found at creation (tag "API")
@@ -41,6 +43,8 @@ public:
 
 private:
     Routine HideError();
+    // The send button takes clicks only while this run has a record not yet sent.
+    void showSendable(bool sendable);
     // A callback for the score client that does nothing once this screen is gone: the reload
     // after a sent score runs on the client, which outlives the run scene.
     std::function<void(const std::string&)> replyHandler();

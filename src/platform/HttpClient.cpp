@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -52,24 +53,23 @@ template <class Send> HttpReply exchange(const std::string& url, const HttpTimeo
 }  // namespace
 
 HttpClient::HttpClient(int workers) {
-    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+    for (int i = 0; i < workers; ++i) std::thread([queue = queue_] { work(queue); }).detach();
 }
 
 HttpClient::~HttpClient() {
     std::deque<Job> left;
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        left.swap(jobs_);
+        std::lock_guard lock(queue_->mutex);
+        queue_->stopping = true;
+        left.swap(queue_->jobs);
     }
-    wake_.notify_all();
+    queue_->wake.notify_all();
     for (Job& job : left) {
         HttpReply cancelled;
         cancelled.transportError = true;
         cancelled.error = "cancelled: the program is ending";
         job.state->finish(std::move(cancelled));
     }
-    for (std::thread& t : workers_) t.join();
 }
 
 HttpRequest HttpClient::get(const std::string& url, const HttpTimeouts& timeouts) {
@@ -89,22 +89,24 @@ HttpRequest HttpClient::postForm(const std::string& url, const HttpForm& form, c
 HttpRequest HttpClient::queue(std::function<HttpReply()> send) {
     auto state = std::make_shared<HttpRequest::State>();
     {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back({state, std::move(send)});
+        std::lock_guard lock(queue_->mutex);
+        queue_->jobs.push_back({state, std::move(send)});
     }
-    wake_.notify_one();
+    queue_->wake.notify_one();
     return HttpRequest(state);
 }
 
-void HttpClient::work() {
+// A worker ends once the client is gone and its own exchange, if any, is over. The request's
+// state is shared with its caller, so finishing one nobody reads any more is harmless.
+void HttpClient::work(const std::shared_ptr<Queue>& queue) {
     for (;;) {
         Job job;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            std::unique_lock lock(queue->mutex);
+            queue->wake.wait(lock, [&] { return queue->stopping || !queue->jobs.empty(); });
+            if (queue->stopping) return;
+            job = std::move(queue->jobs.front());
+            queue->jobs.pop_front();
         }
         job.state->finish(job.send());
     }

@@ -8,14 +8,15 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 class HttpClient final : public Http {
 public:
     explicit HttpClient(int workers = 4);
-    // Requests still queued fail as cancelled; those being sent end within their time-outs.
+    // Returns at once, so that quitting never waits for a server that does not answer: requests
+    // still queued fail as cancelled, and those being sent are left to their workers, which end
+    // on their own when the exchange does and touch nothing of this client after it is gone.
     ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -28,12 +29,15 @@ private:
         std::shared_ptr<HttpRequest::State> state;
         std::function<HttpReply()> send;
     };
+    // The queue, owned together by the client and every worker: whichever ends last frees it.
+    struct Queue {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<Job> jobs;
+        bool stopping = false;
+    };
     HttpRequest queue(std::function<HttpReply()> send);
-    void work();
+    static void work(const std::shared_ptr<Queue>& queue);
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
 };

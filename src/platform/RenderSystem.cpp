@@ -5,6 +5,7 @@
 #include "platform/Graphics.h"
 #include "platform/Physics.h"
 #include "platform/Renderer.h"
+#include "platform/TextFit.h"
 #include "platform/Ui.h"
 
 #include <algorithm>
@@ -26,6 +27,13 @@ Color mix(Color a, Color b, float t) {
 }
 
 Color faded(Color c, float k) { return {c.r, c.g, c.b, c.a * k}; }
+
+// A control that takes no clicks: most of its colour gone to grey, and half see-through.
+Color greyedOut(Color c) {
+    const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    auto toGrey = [grey](float v) { return v + (grey - v) * 0.75f; };
+    return {toGrey(c.r), toGrey(c.g), toGrey(c.b), c.a * 0.55f};
+}
 
 TextAlign alignOf(const std::string& a) {
     if (a == "left") return TextAlign::left;
@@ -162,14 +170,16 @@ void RenderSystem::drawQuad(const Camera& camera, const QuadRenderer& q) {
 
 void RenderSystem::drawCanvas(const Canvas& canvas) { drawUiTree(canvas.gameObject(), canvas, true); }
 
-void RenderSystem::drawUiTree(GameObject& o, const Canvas& canvas, bool isRoot) {
+void RenderSystem::drawUiTree(GameObject& o, const Canvas& canvas, bool isRoot, bool disabled) {
     if (!o.activeSelf() || o.destroyed()) return;
     if (!isRoot && o.getComponent<Canvas>()) return;  // drawn in its own turn
-    if (o.getComponent<UiRect>()) drawUiElement(o, canvas);
-    for (GameObject* c : o.children()) drawUiTree(*c, canvas, false);
+    if (const Button* b = o.getComponent<Button>(); b && !b->interactable) disabled = true;
+    if (o.getComponent<UiRect>()) drawUiElement(o, canvas, disabled);
+    for (GameObject* c : o.children()) drawUiTree(*c, canvas, false, disabled);
 }
 
-void RenderSystem::drawUiElement(GameObject& o, const Canvas& canvas) {
+void RenderSystem::drawUiElement(GameObject& o, const Canvas& canvas, bool disabled) {
+    auto look = [disabled](Color c) { return disabled ? greyedOut(c) : c; };
     const UiRect& ui = *o.getComponent<UiRect>();
     const Rect r = ui.rect();
     const UiTurn turn = ui.drawnTurn();
@@ -181,8 +191,7 @@ void RenderSystem::drawUiElement(GameObject& o, const Canvas& canvas) {
     const float rotation = -turn.degrees;  // the renderer turns clockwise (y down)
 
     if (const Image* image = o.getComponent<Image>(); image && image->enabled()) {
-        Color color = image->color;
-        if (const Button* b = o.getComponent<Button>(); b && !b->interactable) color = faded(color, 0.5f);
+        const Color color = look(image->color);
         ShapeKind kind = kindOf(image->shape, *image);
         float fill = image->fillAmount();
         if (image->fillMethod == "radial" && fill < 1) {
@@ -220,7 +229,13 @@ void RenderSystem::drawUiElement(GameObject& o, const Canvas& canvas) {
         const float x = align == TextAlign::left ? r.min.x : align == TextAlign::right ? r.max.x : r.center().x;
         // The glyphs are made at the text's own size and stretched with the element's scale.
         const float scale = std::abs(o.transform().lossyScale().y);
-        renderer_.text(t->text, at({x, r.center().y}), t->fontSize * k, t->color, align, t->bold, rotation, scale);
+        if (t->fitWidth && scale > 0) {
+            const FittedText fit = fitText(t->text, r.size().x * k / scale, t->fontSize * k, 0.6f,
+                                           [&](const std::string& text, float px) { return renderer_.textWidth(text, px, t->bold); });
+            renderer_.text(fit.text, at({x, r.center().y}), fit.sizePx, look(t->color), align, t->bold, rotation, scale);
+        } else {
+            renderer_.text(t->text, at({x, r.center().y}), t->fontSize * k, look(t->color), align, t->bold, rotation, scale);
+        }
     }
     if (const InputField* f = o.getComponent<InputField>(); f && f->enabled() && !o.getComponent<Text>()) {
         std::string shown = f->focused ? f->text + "|" : f->text;

@@ -30,8 +30,9 @@ private:
     void drawWorldItem(const Camera& camera, Component& c);
     void drawQuad(const Camera& camera, const QuadRenderer& q);
     void drawCanvas(const Canvas& canvas);
-    void drawUiTree(GameObject& o, const Canvas& canvas, bool isRoot);
-    void drawUiElement(GameObject& o, const Canvas& canvas);
+    // `disabled`: inside a button that takes no clicks; it is drawn greyed out.
+    void drawUiTree(GameObject& o, const Canvas& canvas, bool isRoot, bool disabled = false);
+    void drawUiElement(GameObject& o, const Canvas& canvas, bool disabled);
     Vec2 worldToPixels(const Camera& camera, Vec2 world) const;
     bool onScreen(Vec2 centrePx, float extentPx) const;
     Vec2 canvasToPixels(const Canvas& canvas, Vec2 p) const;

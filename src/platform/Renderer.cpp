@@ -294,6 +294,21 @@ void Renderer::text(const std::string& utf8, Vec2 anchorPx, float sizePx, Color 
     }
 }
 
+float Renderer::textWidth(const std::string& utf8, float sizePx, bool bold) {
+    TTF_Font* font = impl->font(std::max(1, nearest(sizePx)), bold);
+    int widest = 0;
+    std::string_view rest = utf8;
+    for (;;) {
+        const size_t end = rest.find('\n');
+        const std::string line(rest.substr(0, end));
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    return static_cast<float>(widest);
+}
+
 void Renderer::endFrame() {
     impl->flush();
     SDL_RenderPresent(impl->renderer.get());

@@ -64,6 +64,9 @@ public:
     void text(const std::string& utf8, Vec2 anchorPx, float sizePx, Color color, TextAlign align, bool bold,
               float rotationDeg = 0, float scale = 1);
 
+    // The width in pixels of the text's widest line, as text() would draw it.
+    float textWidth(const std::string& utf8, float sizePx, bool bold);
+
     void endFrame();  // shows the frame
 
     Vec2 outputSize() const;  // drawable size in whole pixels (larger than the window on high-DPI screens)

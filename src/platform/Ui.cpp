@@ -218,6 +218,7 @@ void Text::describe(Describe<Text>& d) {
         .field("alignment", &Text::alignment, checkAlignment)
         .field("bold", &Text::bold)
         .field("raycastTarget", &Text::raycastTarget)
+        .field("fitWidth", &Text::fitWidth)
         .field("sortingOrder", &Text::sortingOrder);
 }
 

@@ -103,6 +103,9 @@ public:
     bool bold = false;
     bool raycastTarget = false;
     int sortingOrder = 10;
+    // On a canvas: a line wider than its rect is drawn smaller, down to 60% of fontSize, and
+    // past that cut short with "…" (names typed by players, of any width).
+    bool fitWidth = false;
 
     static void describe(Describe<Text>& d);
 };

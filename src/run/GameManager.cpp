@@ -37,20 +37,22 @@ void GameManager::updateRun() {
     if (am) am->Stop("TitleTheme");
     isPlayed = false;
 
+    // The score first, then the records from it: the ball's fall saves the records and the game
+    // over sends them in this same frame, so they must already hold the distance it shows.
+    if (GameObject* player = engine().findWithTag("Player")) {
+        const float x = player->transform().position().x;
+        lvl = levelFor(x);
+        score = scoreFor(x);
+        const float speed = player->getComponent<BallScript>()->speed;
+        if (speed > static_cast<float>(gameData.maxspeed)) gameData.maxspeed = floorToInt(speed);
+    }
+
     const std::string& ball = equippedBallName();
     if (gameData.highscore < score) gameData.highscore = score;
     if (int GameData::*field = ballRecordField(ball); field && gameData.*field < score) {
         gameData.*field = score;
         newRecord = true;
     }
-
-    GameObject* player = engine().findWithTag("Player");
-    if (!player) return;
-    const float x = player->transform().position().x;
-    lvl = levelFor(x);
-    score = scoreFor(x);
-    const float speed = player->getComponent<BallScript>()->speed;
-    if (speed > static_cast<float>(gameData.maxspeed)) gameData.maxspeed = floorToInt(speed);
 }
 
 void GameManager::updateMenu() {

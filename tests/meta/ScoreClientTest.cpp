@@ -130,6 +130,7 @@ TEST_F(ScoreClient, overFreezesShowsTheResultAndAsksForTheWholeList) {
     EXPECT_TRUE(over().scorePanel->activeSelf());
     EXPECT_FALSE(over().scoresPanel->activeSelf());
     EXPECT_FALSE(over().errorMessage->activeSelf()) << "no record, no notice";
+    EXPECT_FALSE(over().sendButton->interactable) << "nothing to send: the button is greyed out";
     ASSERT_EQ(http.sent.size(), 1u);
     EXPECT_EQ(http.sent[0].url, "http://127.0.0.1:9/scores");
     http.answer(0, 200, kTwoRows);
@@ -160,13 +161,27 @@ TEST_F(ScoreClient, theRecordNoticeStaysFourSecondsOfRealTimeWhileTheWorldIsFroz
     EXPECT_FALSE(over().errorMessage->activeSelf());
 }
 
+// The notice sits where the leaderboard's last rows go: it leaves with the result view.
+TEST_F(ScoreClient, theRecordNoticeLeavesWithTheResultView) {
+    recordRun(2500);
+    over().Over();
+    over().SwitchView();
+    EXPECT_FALSE(over().errorMessage->activeSelf());
+    over().SwitchView();
+    EXPECT_FALSE(over().errorMessage->activeSelf());
+    frames(300);  // its routine ends without showing it again
+    EXPECT_FALSE(over().errorMessage->activeSelf());
+}
+
 TEST_F(ScoreClient, theSendButtonSendsTheEquippedBallsRecordOnceAndReloadsTheRows) {
     gm().gameData.playerName = "Zoé";
     recordRun(2500);
     over().Over();
     http.answer(0, 200, kTwoRows);
     frames(1);
+    EXPECT_TRUE(over().sendButton->interactable);
     over().SendScoreToServer();
+    EXPECT_FALSE(over().sendButton->interactable) << "sent: greyed out at once";
     over().SendScoreToServer();
     ASSERT_EQ(http.sent.size(), 2u) << "one submission per run";
     EXPECT_TRUE(over().sent);
@@ -187,6 +202,7 @@ TEST_F(ScoreClient, aFailedSubmissionCannotBeRetriedAndLeavesTheRows) {
     over().SendScoreToServer();
     http.unreachable(1);
     frames(2);
+    EXPECT_FALSE(over().sendButton->interactable);
     over().SendScoreToServer();
     EXPECT_EQ(http.sent.size(), 2u);
     EXPECT_EQ(shown(), (std::vector<std::string>{"1 ann Zei 900", "2 bob Kushage 800"}));

@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -120,4 +126,44 @@ TEST(HttpClient, requestsRunSideBySideWithoutBlockingTheCaller) {
     for (const HttpRequest& r : slow) EXPECT_EQ(await(r).body, "late");
     // Four at once take about one wait, not four.
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(2000));
+}
+
+// A loopback port whose connections the system takes but nobody ever answers.
+class SilentPort {
+public:
+    SilentPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), length), 0);
+        EXPECT_EQ(::listen(fd_, 8), 0);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentPort() { ::close(fd_); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/scores"; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Quitting while a server keeps the game waiting: the client goes at once, the request being
+// sent is left unfinished (its worker ends by itself later), and the one queued is cancelled.
+TEST(HttpClient, endsAtOnceWhileARequestWaitsForAServerThatNeverAnswers) {
+    SilentPort silent;
+    auto http = std::make_unique<HttpClient>(1);
+    const HttpRequest waiting = http->get(silent.url(), {5, 30});
+    const HttpRequest queued = http->get(silent.url(), {5, 30});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the worker is waiting for its reply
+    ASSERT_FALSE(waiting.done());
+    const auto before = std::chrono::steady_clock::now();
+    http.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));  // not the 30 s time-out
+    ASSERT_TRUE(queued.done());
+    EXPECT_TRUE(queued.reply().transportError);
+    EXPECT_NE(queued.reply().error.find("cancelled"), std::string::npos);
+    EXPECT_FALSE(waiting.done());
 }

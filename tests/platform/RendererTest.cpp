@@ -373,3 +373,25 @@ TEST_F(RendererWindow, textCacheStaysBounded) {
     }
     EXPECT_EQ(renderer->cachedTextCount(), 16);
 }
+
+// The width that labels are fitted by is the width drawn: measured on the pixels of the text.
+TEST_F(RendererWindow, textWidthIsTheDrawnWidthOfTheWidestLine) {
+    for (const char* text : {"WWWW", "iiii", "Zoé B"}) {
+        renderer->beginFrame(kBlack);
+        renderer->text(text, {20, 150}, 30, Color{0, 1, 0, 1}, TextAlign::left, false);
+        PixelImage frame = renderer->readPixels();
+        renderer->endFrame();
+        int minX = frame.width, maxX = -1;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x)
+                if (frame.at(x, y).g > 0.3f) minX = std::min(minX, x), maxX = std::max(maxX, x);
+        ASSERT_GE(maxX, 0) << text;
+        // The measure includes the glyphs' side bearings, a pixel or two beyond the ink.
+        EXPECT_NEAR(renderer->textWidth(text, 30, false), static_cast<float>(maxX - 20 + 1), 4) << text;
+    }
+    EXPECT_GT(renderer->textWidth("WWWW", 30, false), 2 * renderer->textWidth("iiii", 30, false));
+    EXPECT_GT(renderer->textWidth("WWWW", 30, true), renderer->textWidth("WWWW", 30, false) - 1);
+    EXPECT_NEAR(renderer->textWidth("WWWW", 60, false), 2 * renderer->textWidth("WWWW", 30, false), 4);
+    EXPECT_EQ(renderer->textWidth("ab\nWWWW", 30, false), renderer->textWidth("WWWW", 30, false));
+    EXPECT_EQ(renderer->textWidth("", 30, false), 0);
+}

@@ -1,8 +1,12 @@
 #include "run/GameManager.h"
 
 #include "RunFixture.h"
+#include "meta/GameOver.h"
 #include "meta/Inventory.h"
+#include "platform/Physics.h"
 #include "run/BallScript.h"
+
+#include <nlohmann/json.hpp>
 
 TEST(GameManager, levelAndScoreFromDistance) {
     struct Case {
@@ -30,21 +34,45 @@ protected:
     }
 };
 
-// The records compare against the score of the previous frame, so a run's distance reaches
-// them one frame after the score shows it.
-TEST_F(GameManagerRun, recordsAreRaisedAFrameLate) {
+// The records follow the score in the frame that computes it.
+TEST_F(GameManagerRun, recordsFollowTheScoreInTheSameFrame) {
     loadRun();
     equip("Zei");
-    const int before = gm().score;
     ball().transform().setPosition(Vec3{5000, 3000, 0});
     frames(1);
     EXPECT_EQ(gm().score, 5000);
-    EXPECT_EQ(gm().gameData.highscore, before);
-    frames(1);
     EXPECT_EQ(gm().gameData.highscore, 5000);
     EXPECT_EQ(gm().gameData.highscoreGravityPower, 5000);
     EXPECT_TRUE(gm().newRecord);
     EXPECT_EQ(gm().gameData.highscoreLinePower, 0);
+}
+
+// The fall saves the records and opens the game over in the frame the ball reaches the ground:
+// what is saved, shown and sent is the distance of that frame, not of the one before it.
+TEST_F(GameManagerRun, theFallSavesShowsAndSendsTheDistanceOfItsOwnFrame) {
+    loadRun();
+    startRun();
+    equip("Zei");
+    gm().gameData.highscoreGravityPower = 5200;  // the record to beat, not beaten yet in this run
+    gm().newRecord = false;
+    ball().transform().setPosition(Vec3{5000, 3000, 0});
+    frames(1);
+    ASSERT_FALSE(gm().newRecord);
+    ball().transform().setPosition(Vec3{5300, 2, 0});
+    ball().getComponent<Rigidbody2D>()->velocity = {900, -600};
+    frames(1);  // reaches the ground in this frame's steps
+    ASSERT_TRUE(object("Canvas/GameOverPanel").activeSelf());
+    const int distance = gm().score;
+    EXPECT_GT(distance, 5300);
+    const auto saved = nlohmann::json::parse(engine().prefs->getString("gameData", "0"));
+    EXPECT_EQ(saved["highscoreGravityPower"], distance);
+    EXPECT_EQ(saved["highscore"], distance);
+    EXPECT_EQ(gm().gameData.highscoreGravityPower, distance);
+    EXPECT_EQ(GameOver::recordOf(gm().gameData, "Zei"), distance);  // what the send button sends
+    EXPECT_TRUE(object("Canvas/GameOverPanel/NewRecord").activeSelf());
+    EXPECT_TRUE(component<Button>("Canvas/GameOverPanel/Send").interactable);
+    frames(3);
+    EXPECT_EQ(gm().gameData.highscoreGravityPower, distance);
 }
 
 TEST_F(GameManagerRun, newRecordOnlyForTheEquippedBallsOwnField) {
