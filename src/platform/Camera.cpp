@@ -10,10 +10,14 @@ void Camera::describe(Describe<Camera>& d) {
         .field("referenceAspect", &Camera::referenceAspect);
 }
 
+// Read by every pickup every frame: the answer is kept until a lookup's answer may change.
 Camera* Camera::main(const Engine& engine) {
+    if (engine.mainCameraAt_ == engine.lookupVersion()) return engine.mainCamera_;
     static const std::string kTag = "MainCamera";
     GameObject* o = engine.findWithTag(kTag);
-    return o ? o->getComponent<Camera>() : nullptr;
+    engine.mainCamera_ = o ? o->getComponent<Camera>() : nullptr;
+    engine.mainCameraAt_ = engine.lookupVersion();
+    return engine.mainCamera_;
 }
 
 float Camera::aspect() const {

@@ -91,6 +91,7 @@ void Engine::destroy(GameObject& object, float delaySeconds) {
         return;
     }
     if (object.destroyed_) return;
+    lookupsChanged();
     if (object.activeInHierarchy()) disableTree(object);
     std::vector<GameObject*> stack{&object};
     while (!stack.empty()) {
@@ -168,6 +169,7 @@ GameObject* Engine::find(const std::string& path) const {
 }
 
 void Engine::onTagChanged(GameObject& object, const std::string& oldTag) {
+    lookupsChanged();
     auto& list = byTag_[oldTag];
     // Listed once; a new object (a clone being built) sits at the end.
     auto it = std::find(list.rbegin(), list.rend(), &object);
@@ -220,6 +222,7 @@ void Engine::onDeactivated(GameObject& object) { disableTree(object); }
 
 void Engine::onComponentAttached(GameObject& object, Component& c) {
     joining_.push_back(&c);
+    lookupsChanged();
     if (building_ > 0 || object.destroyed_ || !object.activeInHierarchy()) return;
     c.awoken_ = true;
     c.Awake();

@@ -24,6 +24,7 @@
 #include <vector>
 
 class PhysicsSystem;
+class Camera;
 class AudioSystem;
 class Prefs;
 class Http;
@@ -130,6 +131,9 @@ public:
     // Changes whenever an object changes parent, a Rigidbody2D first wakes or destroyed objects
     // go, so the physics bridge can keep each collider's body until then.
     unsigned long structureVersion() const { return structureVersion_; }
+    // Changes whenever a lookup's answer may change: an object activated, deactivated, retagged,
+    // destroyed or moved to another parent, or a component added. Cached lookups compare it.
+    unsigned long lookupVersion() const { return lookupVersion_; }
 
 private:
     // The engine's own bookkeeping, called by objects, components and the content loader only.
@@ -142,7 +146,11 @@ private:
     void onComponentAttached(GameObject& object, Component& c);
     void onTagChanged(GameObject& object, const std::string& oldTag);
     void enableComponent(Component& c, bool on);
-    void structureChanged() { ++structureVersion_; }
+    void structureChanged() {
+        ++structureVersion_;
+        ++lookupVersion_;
+    }
+    void lookupsChanged() { ++lookupVersion_; }
 
     struct RoutineSlot {
         Component* owner;
@@ -197,6 +205,11 @@ private:
     bool sceneRequested_ = false;
     float accumulator_ = 0;
     unsigned long structureVersion_ = 1;
+    unsigned long lookupVersion_ = 1;
+    // The main camera as last found (Camera::main), valid while lookupVersion_ is mainCameraAt_.
+    friend class Camera;
+    mutable Camera* mainCamera_ = nullptr;
+    mutable unsigned long mainCameraAt_ = 0;
 };
 
 template <class T> T* Engine::findObjectOfType() const {

@@ -75,6 +75,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setActive(bool active) {
     if (active == active_) return;
+    engine_->lookupsChanged();
     bool parentActive = !parent_ || parent_->activeInHierarchy();
     active_ = active;
     if (!parentActive || destroyed_) return;

@@ -54,8 +54,9 @@ struct Geometry {
 };
 
 struct BodyRecord {
-    explicit BodyRecord(Rigidbody2D& rb) : rb(&rb) {}
+    explicit BodyRecord(Rigidbody2D& rb) : rb(&rb), transform(&rb.transform()) {}
     Rigidbody2D* rb;
+    Transform* transform;  // the object's; a component never changes objects
     BodyId body;  // empty until the first push makes it
     // As last pushed or copied back, so that a difference is a change made by a script.
     Vec2 position;
@@ -66,8 +67,10 @@ struct BodyRecord {
 };
 
 struct ShapeRecord {
-    explicit ShapeRecord(Collider& c) : collider(&c) {}
+    explicit ShapeRecord(Collider& c) : collider(&c), transform(&c.transform()), kind(c.shape()) {}
     Collider* collider;
+    const Transform* transform;  // the collider's object's
+    ColliderShape kind;          // the collider's class's
     Rigidbody2D* owner = nullptr;  // whose body carries the shape; null: ownBody does
     // The collider's attachedRigidbody as of the engine's structure version attachedAt: a record
     // exists only for an active collider, whose Rigidbody2D, if any, has woken.
@@ -146,7 +149,7 @@ struct PhysicsSystem::Impl {
 
     void pushBody(BodyRecord& r) {
         Rigidbody2D& rb = *r.rb;
-        const Transform& t = rb.transform();
+        const Transform& t = *r.transform;
         Vec2 position = t.position().xy();
         float angle = t.rotation();
         BodyType type = rb.isKinematic ? BodyType::kinematicBody : BodyType::dynamicBody;
@@ -189,12 +192,12 @@ struct PhysicsSystem::Impl {
     // its transform's (for a shape on a body of its own), are as last pushed.
     static bool unchanged(const ShapeRecord& r, const Collider& c) {
         if (!r.rootObject || r.shape == ShapeId{} || r.owner != r.attached) return false;
-        const Transform& t = c.transform();
+        const Transform& t = *r.transform;
         if (t.localScale != r.scale || c.offset != r.geometry.offset || c.isTrigger != r.trigger ||
             !(c.sharedMaterial == r.material) || c.layer != r.layer || c.layerMask != r.layerMask)
             return false;
         if (!r.owner && (t.localPosition.xy() != r.position || t.localRotation != r.angle)) return false;
-        switch (c.shape()) {
+        switch (r.kind) {
         case ColliderShape::circle: return static_cast<const CircleCollider2D&>(c).radius == r.radius;
         case ColliderShape::edge: {
             const auto& edge = static_cast<const EdgeCollider2D&>(c);
@@ -334,7 +337,7 @@ struct PhysicsSystem::Impl {
     // --- world to scene ---
     void pull() {
         for (BodyRecord& r : bodies) {
-            Transform& t = r.rb->transform();
+            Transform& t = *r.transform;
             const Vec2 before = r.position;  // as pushed for this step
             const BodyState state = world.state(r.body);
             t.setPosition(state.position);

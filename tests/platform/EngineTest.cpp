@@ -1,4 +1,5 @@
 // The engine's frame: creation order, routines, deferred destruction and scene loads.
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/SceneLoader.h"
 
@@ -404,6 +405,42 @@ TEST_F(EngineTest, updateFollowsCreationOrderWhateverWasAddedLater) {
     take();
     engine.frame(0.02f);
     EXPECT_EQ(take(), (Log{"first:Update", "first-late:Update", "second:Update", "third:Update"}));
+}
+
+// The main camera is the first active camera tagged "MainCamera", whatever changed since it was
+// last asked for: the engine keeps the answer only until a lookup's answer may change.
+TEST(MainCamera, followsEveryChangeOfTagActivityAndLife) {
+    Engine e(INKROLL_TEST_CONTENT_DIR);
+    GameObject& first = e.createObject("first");
+    Camera& firstCamera = first.addComponent<Camera>();
+    GameObject& second = e.createObject("second");
+    Camera& secondCamera = second.addComponent<Camera>();
+    second.setTag("MainCamera");
+    first.setActive(false);
+    first.setTag("MainCamera");
+    EXPECT_EQ(Camera::main(e), &secondCamera);
+    EXPECT_EQ(Camera::main(e), &secondCamera) << "asked again, unchanged";
+    second.setActive(false);
+    first.setActive(true);
+    EXPECT_EQ(Camera::main(e), &firstCamera) << "the second deactivated, the first activated";
+    second.setActive(true);
+    first.setActive(false);
+    EXPECT_EQ(Camera::main(e), &secondCamera) << "the first deactivated";
+    GameObject& holder = e.createObject("holder");
+    second.setParent(&holder);
+    holder.setActive(false);
+    EXPECT_EQ(Camera::main(e), nullptr) << "the second's parent deactivated";
+    holder.setActive(true);
+    second.setTag("Untagged");
+    EXPECT_EQ(Camera::main(e), nullptr) << "the second untagged";
+    first.setActive(true);
+    e.destroy(first);
+    EXPECT_EQ(Camera::main(e), nullptr) << "the first being destroyed";
+    GameObject& late = e.createObject("late");
+    late.setTag("MainCamera");
+    EXPECT_EQ(Camera::main(e), nullptr) << "tagged, but no camera yet";
+    Camera& lateCamera = late.addComponent<Camera>();
+    EXPECT_EQ(Camera::main(e), &lateCamera);
 }
 
 TEST(Time, physicsStepsFollowScaledTimeAndAStallIsCapped) {
