@@ -63,10 +63,11 @@ void Fusee::Update() {
     transform().setRotation(direction);
 }
 
-// A finger exactly at half the screen's height steers neither way.
+// A finger exactly at half the screen's height steers neither way. A paused game steers
+// nothing: the finger on the pause screen must not turn the rocket.
 void Fusee::steer() {
     const Input& in = engine().input;
-    if (!in.pointerHeld()) return;
+    if (!in.pointerHeld() || engine().time.timeScale != 1) return;
     const float y = in.pointerPosition().y;
     const float half = static_cast<float>(engine().screen.height) / 2;
     bool steered = false;

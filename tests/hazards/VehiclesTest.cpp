@@ -140,6 +140,12 @@ TEST_F(VehicleWorld, rocketSteersPerFrameUpToItsLimits) {
     EXPECT_NEAR(v.length(), 2200, 0.1f);
     EXPECT_FALSE(trailShown()) << "hidden every frame of the ride";
 
+    engine().time.timeScale = 0;
+    engine().input.move(0, {0.4f * w, 0.75f * h});
+    frames(10);
+    EXPECT_NEAR(rocket.direction, -40.6f, 1e-3f) << "paused, the finger steers nothing";
+    engine().time.timeScale = 1;
+
     engine().input.releaseAt(0);
     frames(1);
     const float kept = rocket.direction;
