@@ -200,10 +200,15 @@ void App::browserFrame() {
     lastFrameTicks_ = now;
     if (beforeFrame) beforeFrame();
     engine_->frame(dt);
+    const double framed = emscripten_get_now();
     renders_->draw();
+    const double drawn = emscripten_get_now();
     renderer_->endFrame();
-    // The page keeps the time of the first frame and the work time of each (web/pre.js).
-    EM_ASM({ Module.inkrollFrameDrawn($0); }, emscripten_get_now() - started);
+    // The page keeps the time of the first frame and the work time of each, whole and by phase:
+    // input and the engine's frame, the drawing calls, the last batch and the swap (web/pre.js).
+    const double presented = emscripten_get_now();
+    EM_ASM({ Module.inkrollFrameDrawn($0, $1, $2, $3); }, presented - started, framed - started, drawn - framed,
+           presented - drawn);
 }
 
 // For the page and its tests: the text an active object of the scene shows, found by its path

@@ -131,9 +131,17 @@ void RenderSystem::drawWorldItem(const Camera& camera, Component& c) {
                                 mix(ps->startColor, ps->endColor, k), defaultShapeParam(kind));
         }
     } else if (auto* tx = dynamic_cast<Text*>(&c)) {
-        renderer_.text(tx->text, worldToPixels(camera, tr.position().xy() + drawOffset(c.gameObject())), tx->fontSize * ppu * std::abs(tr.lossyScale().y),
-                       tx->color, alignOf(tx->alignment), tx->bold);
+        const float sizePx = tx->fontSize * ppu * std::abs(tr.lossyScale().y);
+        const float madePx = glyphSize(sizePx);
+        renderer_.text(tx->text, worldToPixels(camera, tr.position().xy() + drawOffset(c.gameObject())), madePx,
+                       tx->color, alignOf(tx->alignment), tx->bold, 0, madePx > 0 ? sizePx / madePx : 1);
     }
+}
+
+float RenderSystem::glyphSize(float sizePx) {
+    constexpr float kStepsPerDoubling = 8;
+    if (!(sizePx > 1)) return sizePx;
+    return std::exp2(std::round(std::log2(sizePx) * kStepsPerDoubling) / kStepsPerDoubling);
 }
 
 void RenderSystem::drawQuad(const Camera& camera, const QuadRenderer& q) {

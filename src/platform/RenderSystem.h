@@ -21,6 +21,12 @@ public:
     // Also updates engine.screen from the renderer's drawable size.
     void draw();
 
+    // The size in pixels a world label's glyphs are made at for a drawn size of `sizePx`: one of
+    // eight steps per doubling, the label being stretched to its exact size (at most 4.5 %). A
+    // label's drawn size follows the camera's zoom, which moves every frame at speed; made at its
+    // exact size, each label would be rendered and sent to the GPU again in every frame.
+    static float glyphSize(float sizePx);
+
 private:
     struct WorldItem {
         int sortingOrder;

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -120,6 +122,55 @@ TEST_F(WindowTest, canvasImageAnchoredTopRightIsDrawnThere) {
     int x = frame.width - static_cast<int>(60 * k);
     EXPECT_TRUE(near(frame.at(x + static_cast<int>(15 * k), inside), kGreen)) << "the left half is filled";
     EXPECT_TRUE(near(frame.at(x + static_cast<int>(45 * k), inside), kSky)) << "the right half is not";
+}
+
+// The width of what is drawn in `color`, in pixels; 0 when nothing is.
+int drawnWidth(const PixelImage& frame, Color color) {
+    int minX = frame.width, maxX = -1;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            if (near(frame.at(x, y), color)) minX = std::min(minX, x), maxX = std::max(maxX, x);
+    return maxX < 0 ? 0 : maxX - minX + 1;
+}
+
+TEST(RenderSystem, worldLabelsAreMadeAtAFewSizesAndStretchedALittle) {
+    std::set<float> madeBetween100And200;
+    float previous = 0;
+    for (float size = 2; size < 400; size *= 1.003f) {
+        const float made = RenderSystem::glyphSize(size);
+        EXPECT_NEAR(size / made, 1, 0.045f) << size;
+        EXPECT_GE(made, previous) << size;
+        previous = made;
+        if (size >= 100 && size < 200) madeBetween100And200.insert(made);
+    }
+    // Eight steps per doubling: a doubling of drawn sizes meets eight or nine of them.
+    EXPECT_GE(madeBetween100And200.size(), 8u);
+    EXPECT_LE(madeBetween100And200.size(), 9u);
+    EXPECT_EQ(RenderSystem::glyphSize(0), 0);  // an empty size stays empty
+}
+
+TEST_F(WindowTest, aZoomingWorldLabelIsNotRenderedAgainEachFrame) {
+    GameObject& label = engine.createObject("Marker");
+    label.transform().localPosition = {100, 0, 0};
+    auto& text = label.addComponent<Text>();
+    text.text = "2500m";
+    text.fontSize = 110;
+    text.color = kGreen;
+    RenderSystem system(engine, *renderer);
+    int widthAtStart = 0, widthAtEnd = 0;
+    constexpr int kFrames = 60;
+    for (int i = 0; i < kFrames; ++i) {
+        camera->orthographicSize = 150 * (1 + 0.25f * static_cast<float>(i) / (kFrames - 1));  // zooming out
+        system.draw();
+        if (i == 0) widthAtStart = drawnWidth(renderer->readPixels(), kGreen);
+        if (i == kFrames - 1) widthAtEnd = drawnWidth(renderer->readPixels(), kGreen);
+        renderer->endFrame();
+    }
+    ASSERT_GT(widthAtStart, 100) << "the label is drawn";
+    // The drawn size follows the zoom closely...
+    EXPECT_NEAR(static_cast<float>(widthAtEnd) / static_cast<float>(widthAtStart), 1 / 1.25f, 0.05f);
+    // ...from a few renderings, not one per frame (the drawn size crossed 20 whole pixel sizes).
+    EXPECT_LE(renderer->cachedTextCount(), 4);
 }
 
 }  // namespace

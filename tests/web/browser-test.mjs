@@ -1,7 +1,11 @@
 // Plays the web build in Debian's Chromium, headless, as a phone with a touch screen.
 //   node browser-test.mjs --url http://127.0.0.1:PORT/ --artefacts DIR [--scores URL] [--measure-seconds N]
+//     [--measure-scale RATIO] [--trace FILE]
 // --url serves the built page (scripts/web-build); --scores is the address of the score service's
 // list, which must show the score the page sent at the game over. Screenshots go to --artefacts.
+// The last check lets the bot play for --measure-seconds at the phone's viewport with a device pixel
+// ratio of --measure-scale (3), and prints the frame times; --trace keeps the browser's performance
+// trace of that window (DevTools' format).
 // Prints one line per check and closes with "N passed, N failed".
 
 import fs from 'node:fs';
@@ -14,7 +18,8 @@ const portrait = {...phone, width: 390, height: 844, isLandscape: false};
 let passed = 0, failed = 0;
 
 function parseOptions(argv) {
-  const found = {url: '', artefacts: 'browser-artefacts', scores: '', 'measure-seconds': '60'};
+  const found = {url: '', artefacts: 'browser-artefacts', scores: '', 'measure-seconds': '60', 'measure-scale': '3',
+    trace: ''};
   for (let i = 0; i < argv.length; i += 2) {
     const key = argv[i].replace(/^--/, '');
     if (!(key in found) || i + 1 >= argv.length) throw new Error(`unknown or incomplete option ${argv[i]}`);
@@ -51,13 +56,13 @@ function expect(condition, message) {
 }
 
 // A page of the game with its console watched: every error the page reports is kept.
-async function openGame(browser, query = '') {
+async function openGame(browser, query = '', viewport = phone) {
   const page = await browser.newPage();
   page.errors = [];
   page.on('console', (message) => { if (message.type() === 'error') page.errors.push(message.text()); });
   page.on('pageerror', (error) => page.errors.push(String(error)));
   page.on('requestfailed', (request) => page.errors.push(`request failed: ${request.url()}`));
-  await page.emulate({viewport: phone, userAgent: await browser.userAgent()});
+  await page.emulate({viewport, userAgent: await browser.userAgent()});
   await page.goto(new URL(query, options.url).href, {waitUntil: 'load'});
   await waitForFrames(page, 1, 20000);
   return page;
@@ -165,11 +170,14 @@ try {
 
   await check('the page fills a portrait phone screen', async () => {
     await page.setViewport(portrait);
-    await sleep(500);
+    // The game takes the new size in its next frame, which a busy machine may draw late.
+    const wanted = [portrait.width * portrait.deviceScaleFactor, portrait.height * portrait.deviceScaleFactor];
+    await page.waitForFunction((w, h) => Module.canvas.width === w && Module.canvas.height === h,
+      {timeout: 5000, polling: 50}, ...wanted).catch(() => {});
+    await waitForFrames(page, (await page.evaluate(() => Module.inkrollStats.frames)) + 2);
     const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
     await screenshot(page, 'portrait.png');
-    expect(canvas[0] === portrait.width * portrait.deviceScaleFactor &&
-      canvas[1] === portrait.height * portrait.deviceScaleFactor, `the canvas has ${canvas.join('x')} pixels`);
+    expect(canvas[0] === wanted[0] && canvas[1] === wanted[1], `the canvas has ${canvas.join('x')} pixels`);
     const scroll = await page.evaluate(() => [document.scrollingElement.scrollHeight, window.innerHeight]);
     expect(scroll[0] <= scroll[1], `the page scrolls: ${scroll.join(' > ')}`);
     return `canvas ${canvas.join('x')} px`;
@@ -244,23 +252,33 @@ try {
   await page.close();
 
   await check('the bot plays at a phone viewport: frame times', async () => {
-    page = await openGame(browser, '?scene=SampleScene&autoplay&seed=11');
+    const viewport = {...phone, deviceScaleFactor: Number(options['measure-scale'])};
+    page = await openGame(browser, '?scene=SampleScene&autoplay&seed=11', viewport);
     const first = await page.evaluate(() => Module.inkrollStats.firstFrameMs);
-    const startFrame = await page.evaluate(() => Module.inkrollStats.frames);
+    const [startFrame, startSyncs] = await page.evaluate(() => [Module.inkrollStats.frames, Module.inkrollStats.syncs]);
+    if (options.trace) await page.tracing.start({path: options.trace});
     await sleep(Number(options['measure-seconds']) * 1000);
-    const times = await page.evaluate((from) => {
+    if (options.trace) await page.tracing.stop();
+    const syncs = await page.evaluate((from) => Module.inkrollStats.syncs - from, startSyncs);
+    const series = await page.evaluate((from) => {
       const s = Module.inkrollStats;
       const kept = Math.min(s.frames - from, s.frameMs.length);
-      return Array.from({length: kept}, (_, i) => s.frameMs[(s.frames - kept + i) % s.frameMs.length]);
+      const last = (ring) => Array.from({length: kept}, (_, i) => ring[(s.frames - kept + i) % ring.length]);
+      return {work: last(s.frameMs), engine: last(s.engineMs), draw: last(s.drawMs), present: last(s.presentMs),
+        interval: last(s.intervalMs)};
     }, startFrame);
-    times.sort((a, b) => a - b);
-    const mean = times.reduce((sum, t) => sum + t, 0) / times.length;
-    const p99 = times[Math.min(times.length - 1, Math.floor(times.length * 0.99))];
     await screenshot(page, 'autoplay.png');
-    expect(times.length > 0, 'no frame was drawn');
+    expect(series.work.length > 0, 'no frame was drawn');
     expect(page.errors.length === 0, page.errors.join('; '));
-    return `first frame ${first.toFixed(0)} ms after navigation; ${times.length} frames, work per frame ` +
-      `mean ${mean.toFixed(2)} ms, p99 ${p99.toFixed(2)} ms, max ${times[times.length - 1].toFixed(2)} ms`;
+    const figures = Object.entries(series).map(([name, times]) => {
+      times.sort((a, b) => a - b);
+      const mean = times.reduce((sum, t) => sum + t, 0) / times.length;
+      const p99 = times[Math.min(times.length - 1, Math.floor(times.length * 0.99))];
+      return `${name} mean ${mean.toFixed(2)} p99 ${p99.toFixed(2)} max ${times[times.length - 1].toFixed(2)}`;
+    });
+    return `first frame ${first.toFixed(0)} ms after navigation; ${series.work.length} frames at ` +
+      `${viewport.width}x${viewport.height} css px, ratio ${viewport.deviceScaleFactor}, ${syncs} store writes; ` +
+      `ms per frame: ${figures.join('; ')}`;
   });
 } catch (error) {
   // Reported by check(); the checks after a failure depend on it.

@@ -15,14 +15,20 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function () {
   });
 });
 
-// syncing: a write to IndexedDB is under way, or another waits for it.
-Module['inkrollStats'] = {firstFrameMs: 0, frames: 0, frameMs: new Float32Array(4096), syncing: false};
+// Kept for the last 4096 frames (over a minute at 60 Hz), frame n at n % 4096: frameMs, the work of
+// the frame; engineMs, drawMs and presentMs, its phases (input and the engine's frame, the drawing
+// calls, the last batch and the swap); intervalMs, the time since the previous frame began.
+// syncing: a write to IndexedDB is under way, or another waits for it; syncs: writes begun.
+Module['inkrollStats'] = {firstFrameMs: 0, frames: 0, lastFrameAt: 0, frameMs: new Float32Array(4096),
+  engineMs: new Float32Array(4096), drawMs: new Float32Array(4096), presentMs: new Float32Array(4096),
+  intervalMs: new Float32Array(4096), syncing: false, syncs: 0};
 
 // One write to IndexedDB at a time; saves made meanwhile go in the next one.
 Module['inkrollSyncSaves'] = (function () {
   var writing = false, again = false;
   function write() {
     writing = Module['inkrollStats'].syncing = true;
+    Module['inkrollStats'].syncs++;
     FS.syncfs(false, function (error) {
       if (error) err('inkroll: the progress cannot be saved in the browser: ' + error);
       writing = Module['inkrollStats'].syncing = false;
@@ -38,10 +44,15 @@ Module['inkrollSyncSaves'] = (function () {
   };
 })();
 
-Module['inkrollFrameDrawn'] = function (workMs) {
-  var stats = Module['inkrollStats'];
-  if (stats.frames === 0) stats.firstFrameMs = performance.now();
-  stats.frameMs[stats.frames % stats.frameMs.length] = workMs;
+Module['inkrollFrameDrawn'] = function (workMs, engineMs, drawMs, presentMs) {
+  var stats = Module['inkrollStats'], now = performance.now(), at = stats.frames % stats.frameMs.length;
+  if (stats.frames === 0) stats.firstFrameMs = now;
+  stats.frameMs[at] = workMs;
+  stats.engineMs[at] = engineMs;
+  stats.drawMs[at] = drawMs;
+  stats.presentMs[at] = presentMs;
+  stats.intervalMs[at] = stats.frames === 0 ? 0 : now - workMs - stats.lastFrameAt;
+  stats.lastFrameAt = now - workMs;
   stats.frames++;
 };
 
