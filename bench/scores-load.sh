@@ -40,6 +40,10 @@ start_service() {  # DATABASE: starts the service on a free port, sets url
 stop_service() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""; }
 
 measure() {  # NAME
+  # The floor of this machine at the moment: a 400 answered at once, touching no store or cache.
+  # On a shared machine its tail moves a lot from run to run; read the others against it.
+  echo "== $1: floor, GET $url?ballname=Nobody (refused at once)"
+  wrk -t4 -c64 -d5s --latency "$url?ballname=Nobody"
   echo "== $1: GET $url (top 100 of $rows)"
   wrk -t4 -c64 -d10s --latency "$url"
   echo "== $1: GET $url?ballname=Kushage"
