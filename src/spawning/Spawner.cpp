@@ -5,7 +5,10 @@
 #include "platform/Physics.h"
 #include "run/BallScript.h"
 #include "run/GameManager.h"
+#include "spawning/Pools.h"
 #include "spawning/SpawnTable.h"
+
+#include <climits>
 
 namespace {
 // A ball thrown at any speed spawns no more than this many turns in one frame.
@@ -30,7 +33,8 @@ void Spawner::describe(Describe<Spawner>& d) {
         .field("particle", &Spawner::particle)
         .field("speedMultiplier", &Spawner::speedMultiplier)
         .field("cam", &Spawner::cam)
-        .field("eventTrigger", &Spawner::eventTrigger);
+        .field("eventTrigger", &Spawner::eventTrigger)
+        .field("activeBudget", &Spawner::activeBudget);
 }
 
 SpawnCounts::SpawnCounts() {
@@ -89,6 +93,7 @@ bool Spawner::runEventBatch() { return runBatch(eventBatchRows(), countsFrom(cou
 bool Spawner::runBatch(const std::vector<SpawnRow>& rows, SpawnCount* rowCounts) {
     const int n = batchSize(speed(), speedMultiplier, gm->lvl);
     SpawnContext c = context();
+    room_ = roomLeft();
     bool whole = true;
     for (int i = 0; i < n && whole; ++i)
         for (std::size_t r = 0; r < rows.size() && whole; ++r)
@@ -98,22 +103,34 @@ bool Spawner::runBatch(const std::vector<SpawnRow>& rows, SpawnCount* rowCounts)
 
 bool Spawner::spawnTry(const SpawnRow& row) {
     SpawnContext c = context();
+    room_ = roomLeft();
     return tryRow(row, c, nullptr);
 }
 
 bool Spawner::tryRow(const SpawnRow& row, SpawnContext& c, SpawnCount* count) {
     if (count) ++count->tries;
     const std::optional<Vec3> at = row.decide(c);
-    if (!at) return true;
+    if (!at || room_ <= 0) return true;
     GameObject* o = row.take();
     if (!o) return false;
     o->transform().setPosition(*at);
     o->transform().setRotation(0);
     o->setActive(true);
+    --room_;
     if (count) ++count->placed;
     // The clone's activation ran its own code: the rows read the ball as it is now.
     readBall(c);
     return true;
+}
+
+long Spawner::roomLeft() const {
+    if (activeBudget <= 0) return LONG_MAX;
+    long active = 0;
+    forEachPoolClass([&]<class P>() {
+        if (P::current)
+            for (const GameObject* o : P::current->pooledObjects) active += o->activeInHierarchy();
+    });
+    return activeBudget - active;
 }
 
 float Spawner::speed() const { return ballScript_->speed; }

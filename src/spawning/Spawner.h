@@ -47,6 +47,9 @@ public:
     int speedMultiplier = 1;             // divides the speed in the batch size; 1 or more
     Camera* cam = nullptr;
     bool eventTrigger = false;  // event mode; set by an event trigger, cleared 11 s later
+    // Spawned clones out in the world at most (pooled clones active in the hierarchy): once
+    // there are this many, tries go on drawing as before but place nothing. 0: no budget.
+    int activeBudget = 0;
 
     // Where the batches count their tries and placements; not owned, null: nowhere.
     SpawnCounts* counts = nullptr;
@@ -78,6 +81,10 @@ private:
     float speed() const;
     bool runBatch(const std::vector<SpawnRow>& rows, SpawnCount* rowCounts);
     bool tryRow(const SpawnRow& row, SpawnContext& c, SpawnCount* count);
+    // Placements the budget allows from now on.
+    long roomLeft() const;
+
+    long room_ = 0;  // placements left in this batch or try
 
     BallScript* ballScript_ = nullptr;
     Rigidbody2D* ballBody_ = nullptr;

@@ -189,6 +189,41 @@ TEST_F(SpawnerTest, anExhaustedPoolEndsTheWholeBatch) {
     EXPECT_EQ(BoostPooler::current->pooledObjects.size(), 2u);
 }
 
+// Clones of every pool out in the world.
+long activeSpawned() {
+    long n = 0;
+    forEachPoolClass([&]<class P>() { n += activeClones<P>(); });
+    return n;
+}
+
+// With a budget of active spawned clones a batch places up to it and no further, counting the
+// clones already out; its tries are those of a batch without a budget.
+TEST_F(SpawnerTest, aBatchPlacesNoMoreThanItsBudgetOfActiveClones) {
+    struct Case {
+        int budget;
+        int alreadyOut;
+        long placed;  // -1: as many as the tries give, far beyond every budget here
+    } cases[] = {{0, 0, -1}, {7, 0, 7}, {40, 3, 37}, {3, 5, 0}, {5, 5, 0}};
+    viewCoversEverything(false);
+    setBall(0, 20, 0);
+    spawner->speedMultiplier = 1;  // (20 + 1) x 5 iterations
+    for (const auto& [budget, alreadyOut, placed] : cases) {
+        for (const auto& o : engine.objects()) if (o->name == "Thing") o->setActive(false);
+        for (int i = 0; i < alreadyOut; ++i) InkPooler::current->GetPooledObject()->setActive(true);
+        counts = SpawnCounts();
+        spawner->activeBudget = budget;
+        ASSERT_TRUE(spawner->runNormalBatch());
+        long placedNow = 0;
+        for (int r = 1; r <= 26; ++r) {
+            EXPECT_EQ(count(r).tries, 105) << "row " << r << ", budget " << budget;
+            placedNow += count(r).placed;
+        }
+        EXPECT_EQ(activeSpawned(), alreadyOut + placedNow) << "budget " << budget;
+        if (placed < 0) EXPECT_GT(placedNow, 40) << "no budget";
+        else EXPECT_EQ(placedNow, placed) << "budget " << budget << " with " << alreadyOut << " out";
+    }
+}
+
 TEST_F(SpawnerTest, aBatchTriesEveryRowInEachIteration) {
     viewCoversEverything(true);
     setBall(0, 300, 0);
