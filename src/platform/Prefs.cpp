@@ -121,6 +121,15 @@ int Prefs::takeLock() {
         ::close(fd);
         return error;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no locks (flock pretends to succeed) and every tab has its
+    // own copy of the folder: the page asks the browser for its lock on the saves before the
+    // game starts (src/platform/web/pre.js), and a tab without it writes nothing.
+    if (!EM_ASM_INT({ return Module['inkrollSavesHeld'] === false ? 0 : 1; })) {
+        ::close(fd);
+        return EWOULDBLOCK;
+    }
+#endif
     lockFd = fd;
     removeStaleTemporaries();
     return 0;
@@ -230,8 +239,10 @@ void Prefs::save() {
     if (!writer.joinable()) {
         writeToDisk(text);
 #ifdef __EMSCRIPTEN__
-        // The folder is the page's in-memory copy of a browser store: hand it the new file.
-        EM_ASM({ Module.inkrollSyncSaves(); });
+        // The folder is the page's in-memory copy of a browser store: hand it the new file. A tab
+        // whose saves are in use by another hands over nothing: its copy is the old store, and
+        // handing it over would undo the other tab's saves.
+        if (!inUse) EM_ASM({ Module.inkrollSyncSaves(); });
 #endif
         return;
     }

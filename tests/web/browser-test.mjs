@@ -249,6 +249,34 @@ try {
     expect(page.errors.length === 0, page.errors.join('; '));
     return `gold ${after}`;
   });
+
+  await check('a second tab plays without saving and leaves the first tab\'s saves as they are', async () => {
+    // The first tab, open, holds the saves; the second plays a run to its end beside it (a death
+    // is counted in the saved record, so a save of the second tab would change it).
+    const saved = JSON.stringify(await readSaves(page));
+    const said = [];
+    const second = await browser.newPage();
+    second.on('console', (message) => said.push(message.text()));
+    await second.emulate({viewport: phone, userAgent: await browser.userAgent()});
+    await second.goto(new URL('?scene=SampleScene&autoplay&seed=5', options.url).href, {waitUntil: 'load'});
+    await waitForFrames(second, 1);
+    expect(await second.evaluate(() => Module.inkrollSavesHeld) === false, 'the second tab holds the saves too');
+    expect(said.some((line) => line.includes('is in use by another game')), `the second tab said: ${said.join(' | ')}`);
+    await second.waitForFunction(() => Module.inkrollText('Canvas/GameOverPanel/Result/Title') !== null,
+      {timeout: 120000, polling: 250});
+    await sleep(1000);
+    const held = await page.evaluate(() => Module.inkrollSavesHeld);
+    await second.close();
+    // What the browser keeps is what the first tab saved: a new page reads it back.
+    await page.goto(new URL('?scene=SampleScene&seed=3', options.url).href, {waitUntil: 'load'});
+    await waitForFrames(page, 5);
+    const keptSaves = await readSaves(page);
+    const kept = savedGold(keptSaves);
+    expect(held === true, 'the first tab lost the saves');
+    expect(JSON.stringify(keptSaves) === saved, `the saves changed in the second tab's run: ${JSON.stringify(keptSaves)}`);
+    expect(await page.evaluate(() => Module.inkrollSavesHeld) === true, 'the reloaded first tab cannot take the saves');
+    return `gold ${kept} kept`;
+  });
   await page.close();
 
   await check('the bot plays at a phone viewport: frame times', async () => {

@@ -5,7 +5,22 @@
 
 Module['arguments'] = (Module['arguments'] || []).concat(['--data-dir', '/saves']);
 
+// Two tabs of the game share one IndexedDB but each has its own copy of /saves, and the file
+// system's locks are pretend: the page takes the browser's lock on the saves for as long as it
+// lives (released when it closes or reloads). A tab that finds it taken plays without saving
+// (Module.inkrollSavesHeld false; src/platform/Prefs.cpp). A browser without Web Locks is
+// taken to have one tab.
+Module['inkrollSavesHeld'] = true;
+
 Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+  if (navigator.locks) {
+    addRunDependency('savesLock');
+    navigator.locks.request('inkroll-saves', {ifAvailable: true}, function (lock) {
+      Module['inkrollSavesHeld'] = lock !== null;
+      removeRunDependency('savesLock');
+      if (lock) return new Promise(function () {});  // held until the page goes
+    });
+  }
   FS.mkdir('/saves');
   FS.mount(IDBFS, {}, '/saves');
   addRunDependency('saves');
