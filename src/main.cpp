@@ -14,6 +14,7 @@
 #include "run/BallChoice.h"
 #include "autoplay/AutoplayBenchmark.h"
 #include "autoplay/AutoplayBot.h"
+#include "autoplay/ScratchFolder.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -140,7 +141,11 @@ int main(int argc, char** argv) {
     options.windowHeight = size.second;
     options.scoreServer = scoreServer;
     options.embeddedScores = true;
+    // The benchmark plays with a fresh store of its own unless told where: it must never change
+    // (nor read) the player's progress. Declared before the App, so it goes after the store is flushed.
+    std::optional<ScratchFolder> scratch;
     try {
+        if (autoplay && headless && dataDir.empty()) options.dataFolder = scratch.emplace().path();
         App app(options, registerGameClasses);
         app.onSuspend = [&app] { saveProgress(app.engine()); };
         if (debugLog) app.engine().debugLog.sink = [](const std::string& line) { std::fprintf(stderr, "debug: %s\n", line.c_str()); };

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -64,4 +67,36 @@ TEST(CommandLine, refusesNumbersOutOfRangeNamingTheOption) {
 TEST(CommandLine, acceptsTheEndsOfEachRange) {
     EXPECT_EQ(run("--frames 0").status, 0);
     EXPECT_EQ(run("--frames 2 --size 1 16384 --seed 4294967295").status, 0);
+}
+
+// A benchmark run given no data folder plays on a throwaway store: the player's saved progress
+// (found through HOME or XDG_DATA_HOME) is neither made nor changed, and nothing is left behind.
+TEST(CommandLine, benchmarkWithoutDataFolderLeavesThePlayersProgressAlone) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("inkroll-bench-store-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path home = root / "home", dataHome = root / "xdg", temp = root / "tmp";
+    for (const fs::path& p : {home, dataHome / "inkroll", temp}) fs::create_directories(p);
+    const std::string saved = "{\n  \"gameData\": \"{\\\"gold\\\":77}\"\n}\n";
+    std::ofstream(dataHome / "inkroll" / "prefs.json") << saved;
+    const std::string environment = "HOME=" + home.string() + " XDG_DATA_HOME=" + dataHome.string() + " TMPDIR=" + temp.string();
+    const std::string command =
+        environment + " " + INKROLL_BINARY + " --headless --autoplay --seconds 20 --seed 2 2>&1";
+    std::string said;
+    FILE* out = popen(command.c_str(), "r");
+    char buf[4096];
+    while (out && std::fgets(buf, sizeof buf, out)) said += buf;
+    const int status = out ? pclose(out) : -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_NE(said.find("\"frameMicros\""), std::string::npos) << said;
+
+    std::ifstream in(dataHome / "inkroll" / "prefs.json");
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, saved);
+    std::vector<std::string> left;
+    for (const fs::path& folder : {dataHome / "inkroll", home, temp})
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.path().filename() != "prefs.json") left.push_back(entry.path().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+    fs::remove_all(root);
 }
