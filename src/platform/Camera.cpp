@@ -30,11 +30,24 @@ float Camera::halfHeight() const {
     return referenceAspect > a && a > 0 ? orthographicSize * std::sqrt(referenceAspect / a) : orthographicSize;
 }
 
+const Camera::Extents& Camera::extents() const {
+    const Screen& sc = engine().screen;
+    Extents& e = extents_;
+    if (e.size != orthographicSize || e.reference != referenceAspect || e.width != sc.width || e.height != sc.height) {
+        e.size = orthographicSize;
+        e.reference = referenceAspect;
+        e.width = sc.width;
+        e.height = sc.height;
+        e.halfHeight = halfHeight();
+        e.halfWidth = e.halfHeight * aspect();
+    }
+    return e;
+}
+
 Vec3 Camera::viewportToWorld(Vec3 v) const {
     Vec3 p = transform().position();
-    const float halfH = halfHeight();
-    float halfW = halfH * aspect();
-    return {p.x + (v.x - 0.5f) * 2 * halfW, p.y + (v.y - 0.5f) * 2 * halfH, v.z + p.z};
+    const Extents& e = extents();
+    return {p.x + (v.x - 0.5f) * 2 * e.halfWidth, p.y + (v.y - 0.5f) * 2 * e.halfHeight, v.z + p.z};
 }
 
 Vec3 Camera::screenToWorld(Vec3 s) const {

@@ -28,4 +28,15 @@ public:
     Vec2 worldToScreen(Vec2 world) const;
     // Pixels per world unit at the current size.
     float pixelsPerUnit() const;
+
+private:
+    // The view's half extents, read by every pickup every frame: made again only when the size,
+    // the reference aspect or the screen changed.
+    struct Extents {
+        float size = -1, reference = 0;
+        int width = 0, height = 0;
+        float halfWidth = 0, halfHeight = 0;
+    };
+    const Extents& extents() const;
+    mutable Extents extents_;
 };

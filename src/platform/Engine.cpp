@@ -349,7 +349,6 @@ void Engine::fixedSteps() {
         }
         accumulator_ -= time.fixedDeltaTime;
         time.deltaTime = time.fixedDeltaTime;
-        if (hooks.beforePhysicsStep) hooks.beforePhysicsStep();
         forEachListed(fixedUpdaters_, &Component::noFixedUpdate_, [](Component& c) { c.FixedUpdate(); });
         if (hooks.physicsStep) hooks.physicsStep(time.fixedDeltaTime);
         runPendingStarts();

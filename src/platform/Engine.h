@@ -116,8 +116,7 @@ public:
     void frame(float realSeconds);
     // Extra work the platform plugs in: physics, audio, drawing.
     struct Hooks {
-        std::function<void()> beforePhysicsStep;  // moved transforms to bodies
-        std::function<void(float)> physicsStep;   // step, then deliver contacts
+        std::function<void(float)> physicsStep;   // changes to bodies, step, then deliver contacts
         std::function<void(float)> afterFrame;    // audio bookkeeping, drawing
         std::function<void(const std::string&)> openUrl;  // the system's browser; absent headless
     };

@@ -5,13 +5,14 @@
 // bodies and shapes behind them are made in the next push, so a component set up in the frame it
 // is added (sharedMaterial in Awake, points in Start) is built once, as set up.
 //
-// Per fixed step Engine::fixedSteps runs beforePhysicsStep, FixedUpdate of every component,
-// physicsStep, then Start of components activated during the step. Both hooks push the scene:
-// the first brings in what the frame changed (docs/architecture.md, step 3.1); FixedUpdate may
-// change things again, and the copy back after the step would undo them, so the step hook pushes
-// once more before stepping. A push that finds nothing changed only compares values: each record
-// remembers what it last gave the world (and, for a collider on a root object, the transform's
-// and collider's own fields), so an unchanged collider costs a few comparisons and no geometry.
+// Per fixed step Engine::fixedSteps runs FixedUpdate of every component, then physicsStep, then
+// Start of components activated during the step. The step hook pushes the scene once, just before
+// stepping, so it brings in what the frame and FixedUpdate changed alike (docs/architecture.md,
+// step 3.2): scripts read their components and transforms, never the world, so nothing sees the
+// simulation between the changes and the push. A push that finds nothing changed only compares
+// values: each record remembers what it last gave the world (and, for a collider on a root
+// object, the transform's and collider's own fields), so an unchanged collider costs a few
+// comparisons and no geometry.
 
 #include "platform/Physics.h"
 
@@ -396,7 +397,6 @@ struct PhysicsSystem::Impl {
 PhysicsSystem::PhysicsSystem(Engine& engine, const ProjectSettings& settings)
     : impl_(std::make_unique<Impl>(engine, settings.gravity, settings.unitsPerMetre)) {
     engine.physics = this;
-    engine.hooks.beforePhysicsStep = [this] { impl_->push(); };
     engine.hooks.physicsStep = [this](float dt) {
         impl_->push();
         impl_->world.step(dt);
@@ -415,7 +415,6 @@ PhysicsSystem::PhysicsSystem(Engine& engine, const ProjectSettings& settings)
 PhysicsSystem::~PhysicsSystem() {
     Engine& engine = impl_->engine;
     engine.physics = nullptr;
-    engine.hooks.beforePhysicsStep = nullptr;
     engine.hooks.physicsStep = nullptr;
     for (BodyRecord& r : impl_->bodies) r.rb->physicsSlot_ = -1;
     for (ShapeRecord& r : impl_->shapes) r.collider->physicsSlot_ = -1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -441,6 +442,32 @@ TEST(MainCamera, followsEveryChangeOfTagActivityAndLife) {
     EXPECT_EQ(Camera::main(e), nullptr) << "tagged, but no camera yet";
     Camera& lateCamera = late.addComponent<Camera>();
     EXPECT_EQ(Camera::main(e), &lateCamera);
+}
+
+// The view's corner follows every change of the camera's size, its reference aspect and the
+// screen, asked for again after each.
+TEST(MainCamera, viewFollowsSizeAspectAndScreen) {
+    Engine e(INKROLL_TEST_CONTENT_DIR);
+    e.screen = {1600, 800};
+    Camera& camera = e.createObject("camera").addComponent<Camera>();
+    camera.orthographicSize = 100;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        float left, bottom;
+    } cases[] = {
+        {"as made", [] {}, -200, -100},
+        {"size", [&] { camera.orthographicSize = 50; }, -100, -50},
+        {"screen", [&] { e.screen = {800, 800}; }, -50, -50},
+        {"reference aspect", [&] { camera.referenceAspect = 4; }, -100, -100},
+        {"moved", [&] { camera.transform().localPosition = {10, 20, 0}; }, -90, -80},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const Vec3 corner = camera.viewportToWorld({0, 0, 0});
+        EXPECT_FLOAT_EQ(corner.x, c.left) << c.name;
+        EXPECT_FLOAT_EQ(corner.y, c.bottom) << c.name;
+    }
 }
 
 TEST(Time, physicsStepsFollowScaledTimeAndAStallIsCapped) {
