@@ -137,6 +137,11 @@ struct Renderer::Impl {
 
     explicit Impl(const RendererSettings& s)
         : settings(s), lines(static_cast<size_t>(std::max(1, s.textCacheCapacity))) {
+#ifdef __EMSCRIPTEN__
+        // Everything is drawn in order, with no depth test: the page's WebGL context goes without
+        // the depth buffer the browser would otherwise keep and clear at every frame.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
         Uint32 windowFlags = SDL_WINDOW_ALLOW_HIGHDPI | (s.resizable ? SDL_WINDOW_RESIZABLE : 0);
         window.reset(SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
                                       s.height, windowFlags));

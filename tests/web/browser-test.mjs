@@ -140,6 +140,8 @@ try {
     // A new player's language is French.
     expect(start === 'Touche pour commencer', `the start text is ${JSON.stringify(start)}`);
     const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    const context = await page.evaluate(() => Module.ctx.getContextAttributes());
+    expect(!context.depth && !context.antialias, `the page's WebGL context has ${JSON.stringify(context)}`);
     expect(canvas[0] === phone.width * phone.deviceScaleFactor && canvas[1] === phone.height * phone.deviceScaleFactor,
       `the canvas has ${canvas.join('x')} pixels`);
     expect(page.errors.length === 0, page.errors.join('; '));
