@@ -248,7 +248,10 @@ GameObject& SceneLoader::buildInstance(const Json& description, GameObject* pare
     file_ = t.file;
     instanceRoots_.push_back(std::make_unique<std::vector<GameObject*>>());
     auto* roots = instanceRoots_.back().get();
-    GameObject& o = buildObject(t.description, parent, roots);
+    // A template already cloned once follows its plan here too: reloading a scene that places
+    // dozens of instances reads no keys and builds no messages for them.
+    const bool planned = t.plan && t.plan->engine == &engine_;
+    GameObject& o = planned ? buildPlanned(t.plan->root, parent, roots) : buildObject(t.description, parent, roots);
     roots->push_back(&o);
     file_ = saved;
     if (description.contains("name")) o.name = name;
