@@ -5,8 +5,6 @@
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return object_->engine(); }
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;

@@ -39,8 +39,9 @@ public:
     virtual void OnDisable() {}
 
     GameObject& gameObject() const { return *object_; }
-    Transform& transform() const;
-    Engine& engine() const;
+    // Inline: pickups and hazards read them every frame.
+    Transform& transform() const { return *transform_; }
+    Engine& engine() const { return *engine_; }
 
     // Disabled components get no Update or FixedUpdate; they keep their routines.
     bool enabled() const { return enabled_; }
@@ -66,6 +67,8 @@ private:
     friend class GameObject;
     friend class SceneLoader;
     GameObject* object_ = nullptr;
+    Transform* transform_ = nullptr;  // the object's, kept to spare a call per read
+    Engine* engine_ = nullptr;
     const ClassInfo* info_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -122,6 +122,8 @@ Component* GameObject::addComponent(std::string_view className) {
 
 Component& GameObject::attach(std::unique_ptr<Component> c, const ClassInfo* info) {
     c->object_ = this;
+    c->transform_ = &transform_;
+    c->engine_ = engine_;
     c->info_ = info ? info : engine_->registry.find(std::type_index(typeid(*c)));
     c->index_ = static_cast<unsigned>(components_.size());
     components_.push_back(std::move(c));

@@ -13,7 +13,10 @@ public:
         looks_.seed(s ^ 0x9E3779B9u);
     }
     // A uniform integer r with a <= r < b; a when b <= a.
-    int draw(int a, int b);
+    int draw(int a, int b) {  // inline: a spawn batch draws thousands
+        if (b <= a) return a;
+        return std::uniform_int_distribution<int>(a, b - 1)(gen_);
+    }
     // A uniform float in [a, b].
     float range(float a, float b);
     // A uniform angle in degrees, [0, 360).
