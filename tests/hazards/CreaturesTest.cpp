@@ -44,12 +44,9 @@ protected:
         RunFixture::SetUp();
         loadRun();
         startRun();
-        ball().transform().setPosition(Vec3{0, kHigh, 0});
-        ball().rb->gravityScale = 0;
-        ball().rb->velocity = {0, 0};
+        holdBallAt(Vec3{0, kHigh, 0});
         frames(1);
     }
-    BallScript& ball() { return component<BallScript>("tag:Player"); }
     Vec3 ballAt() { return ball().transform().position(); }
     const Camera& camera() { return *Camera::main(engine()); }
     Vec2 viewport(float x, float y) { return camera().viewportToWorld({x, y, 0}).xy(); }

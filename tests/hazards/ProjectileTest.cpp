@@ -24,12 +24,9 @@ protected:
         RunFixture::SetUp();
         loadRun();
         startRun();
-        ball().transform().setPosition(Vec3{0, kHigh, 0});
-        ball().rb->gravityScale = 0;
-        ball().rb->velocity = {0, 0};
+        holdBallAt(Vec3{0, kHigh, 0});
         frames(1);
     }
-    BallScript& ball() { return component<BallScript>("tag:Player"); }
     GameObject& wayPoint() { return object("wayPoint"); }
     int plays(const std::string& sound) { return component<AudioManager>("tag:AudioManager").find(sound)->source->restarts(); }
     int countProjectile() { return component<Achievements>("tag:Achievements").countProjectile; }

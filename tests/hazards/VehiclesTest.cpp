@@ -38,12 +38,9 @@ protected:
         RunFixture::SetUp();
         loadRun();
         startRun();
-        ball().rb->gravityScale = 0;
-        ball().rb->velocity = {0, 0};
-        ball().transform().setPosition(Vec3{0, 1e6f, 0});
+        holdBallAt(Vec3{0, 1e6f, 0});
         frames(2);
     }
-    BallScript& ball() { return component<BallScript>("tag:Player"); }
     Vec2 ballAt() { return ball().transform().position().xy(); }
     GameObject& place(const std::string& templateName, Vec2 at) {
         return engine().instantiate(engine().templateNamed(templateName), Vec3{at.x, at.y, 0});

@@ -4,8 +4,10 @@
 #include "GameClasses.h"
 #include "platform/App.h"
 #include "platform/Camera.h"
+#include "platform/Physics.h"
 #include "platform/Prefs.h"
 #include "platform/Ui.h"
+#include "run/BallScript.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,13 @@ protected:
         frames(1);
         release();
         frames(1);
+    }
+    BallScript& ball() { return component<BallScript>("tag:Player"); }
+    // The ball held still where it cannot fall, so a test meets only what it places.
+    void holdBallAt(Vec3 at) {
+        ball().transform().setPosition(at);
+        ball().rb->gravityScale = 0;
+        ball().rb->velocity = {0, 0};
     }
 
     std::filesystem::path data;
