@@ -260,10 +260,12 @@ try {
     const second = await browser.newPage();
     second.on('console', (message) => said.push(message.text()));
     await second.emulate({viewport: phone, userAgent: await browser.userAgent()});
-    await second.goto(new URL('?scene=SampleScene&autoplay&seed=5', options.url).href, {waitUntil: 'load'});
+    await second.goto(new URL('?scene=SampleScene&seed=5', options.url).href, {waitUntil: 'load'});
     await waitForFrames(second, 1);
     expect(await second.evaluate(() => Module.inkrollSavesHeld) === false, 'the second tab holds the saves too');
     expect(said.some((line) => line.includes('is in use by another game')), `the second tab said: ${said.join(' | ')}`);
+    // Started and left to fall: a run of a few seconds, where the bot's runs may last minutes.
+    await tap(second, {x: phone.width / 2, y: phone.height / 2});
     await second.waitForFunction(() => Module.inkrollText('Canvas/GameOverPanel/Result/Title') !== null,
       {timeout: 120000, polling: 250});
     await sleep(1000);
