@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -12,6 +13,17 @@ namespace {
 class GraphicsTest : public ::testing::Test {
 protected:
     GraphicsTest() : engine(INKROLL_CONTENT_DIR) { engine.random.seed(7); }
+    // A burst of half-second particles, no emission after it, removed once its last one is gone.
+    ParticleSystem& oneShot(const std::string& name, int burst) {
+        auto& ps = engine.createObject(name).addComponent<ParticleSystem>();
+        ps.burst = burst;
+        ps.emissionRate = 0;
+        ps.lifetime = 0.5f;
+        ps.loop = false;
+        ps.duration = 0;
+        ps.destroyWhenDone = true;
+        return ps;
+    }
     Engine engine;
 };
 
@@ -85,14 +97,8 @@ TEST_F(GraphicsTest, particlesBurstThenEmitForTheirDurationAndDie) {
 
 // A one-shot effect cloned at every pickup must not pile up over a long run.
 TEST_F(GraphicsTest, oneShotEffectRemovesItselfOnlyAfterItsLastParticle) {
-    GameObject& o = engine.createObject("Puff");
-    auto& ps = o.addComponent<ParticleSystem>();
-    ps.burst = 4;
-    ps.emissionRate = 0;
-    ps.lifetime = 0.5f;
-    ps.loop = false;
-    ps.duration = 0;
-    ps.destroyWhenDone = true;
+    auto& ps = oneShot("Puff", 4);
+    GameObject& o = ps.gameObject();
     for (int i = 0; i < 20; ++i) engine.frame(1.0f / 60);
     EXPECT_EQ(engine.find("Puff"), &o) << "particles still alive";
     EXPECT_FALSE(ps.particles().empty());
@@ -104,14 +110,8 @@ TEST_F(GraphicsTest, oneShotEffectRemovesItselfOnlyAfterItsLastParticle) {
 TEST_F(GraphicsTest, anUnscaledOneShotEffectPlaysOutOnAFrozenWorld) {
     engine.time.timeScale = 0;
     for (bool unscaled : {false, true}) {
-        GameObject& o = engine.createObject("Burst");
-        auto& ps = o.addComponent<ParticleSystem>();
-        ps.burst = 6;
-        ps.emissionRate = 0;
-        ps.lifetime = 0.5f;
-        ps.loop = false;
-        ps.duration = 0;
-        ps.destroyWhenDone = true;
+        auto& ps = oneShot("Burst", 6);
+        GameObject& o = ps.gameObject();
         ps.unscaledTime = unscaled;
         for (int i = 0; i < 60; ++i) engine.frame(1.0f / 60);
         EXPECT_EQ(engine.find("Burst") != nullptr, !unscaled) << unscaled;
