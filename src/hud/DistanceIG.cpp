@@ -20,6 +20,13 @@ void DistanceIG::Start() {
 bool DistanceIG::shines(float x) { return std::fmod(x, 100000.0f) <= 1000; }
 
 void DistanceIG::Update() {
+    // Written after the frame's steps rather than before each one: a readout written before the
+    // step that ends the run would show the game over one step's travel short of the score.
+    if (stepped) {
+        text->text = std::to_string(nearest(player->transform().position().x));
+        applySpeedColour(text->color, player->getComponent<BallScript>()->speed);
+        stepped = false;
+    }
     if (shines(player->transform().position().x)) {
         if (shiny) shiny->on = true;
         startRoutine(shineFor());
@@ -32,7 +39,4 @@ Routine DistanceIG::shineFor() {
     stopAllRoutines();
 }
 
-void DistanceIG::FixedUpdate() {
-    text->text = std::to_string(nearest(player->transform().position().x));
-    applySpeedColour(text->color, player->getComponent<BallScript>()->speed);
-}
+void DistanceIG::FixedUpdate() { stepped = true; }

@@ -8,6 +8,8 @@ class Text;
 class ShineEffect;
 
 // The distance readout: shines for a while at the start of every block of 100000 units.
+// It changes only as the world steps, so it holds while the game is paused; it shows where the
+// frame's steps left the ball, the very distance the game scores (and saves at the fall).
 class DistanceIG final : public Component {
 public:
     GameObject* player = nullptr;
@@ -23,4 +25,5 @@ private:
     Routine shineFor();
     Text* text = nullptr;
     ShineEffect* shiny = nullptr;
+    bool stepped = false;  // a physics step ran since the text was last written
 };

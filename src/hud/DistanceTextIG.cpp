@@ -10,7 +10,13 @@ void DistanceTextIG::describe(Describe<DistanceTextIG>& d) { d.field("player", &
 
 void DistanceTextIG::Start() { text = &ownComponent<Text>(*this, "Text"); }
 
-void DistanceTextIG::FixedUpdate() {
+void DistanceTextIG::Update() {
+    if (!stepped) return;
     text->text = std::to_string(nearest(player->transform().position().x)) + "m";
+    stepped = false;
+}
+
+void DistanceTextIG::FixedUpdate() {
+    stepped = true;
     startRoutine(hideAfter(gameObject(), 3.5f));
 }

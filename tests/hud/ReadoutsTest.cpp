@@ -10,6 +10,9 @@
 #include "platform/Ui.h"
 #include "run/BallScript.h"
 #include "run/EnergyTank.h"
+#include "run/GameManager.h"
+
+#include <nlohmann/json.hpp>
 
 TEST(SpeedColour, stepsAndTheirExactBoundaries) {
     const Color white{1, 1, 1, 1}, yellow{1, 1, 0, 1}, orange{1, 0.5f, 0, 1}, red{1, 0, 0, 1}, before{0.2f, 0.3f, 0.4f, 1};
@@ -158,6 +161,28 @@ TEST_F(Readouts, stepDrivenReadoutsHoldWhilePausedFrameDrivenOnesFollow) {
     expectAt(label("GoldLabel"), {20000, 5020, 1});
     seconds(2);
     EXPECT_TRUE(label("GoldLabel").activeSelf()) << "its 0.8 s are game time";
+}
+
+TEST_F(Readouts, theDistanceReadoutIsTheScoreEveryFrameAndAtTheFallTheSavedOne) {
+    // Fast to the right, so one physics step moves the ball some 90 units: a readout one step
+    // behind the score could not pass for it.
+    ball().transform().setPosition(Vec3{5000.3f, 900, 0});
+    ball().getComponent<Rigidbody2D>()->velocity = {4500, -2500};
+    auto& distance = component<Text>("Canvas/Distance");
+    auto& label = component<Text>("Canvas/DistanceText");  // still up: the run is under 3.5 s old
+    const GameManager& gm = component<GameManager>("tag:GameManager");
+    int frame = 0;
+    for (; frame < 120 && engine().time.timeScale == 1; ++frame) {
+        frames(1);
+        ASSERT_EQ(distance.text, std::to_string(gm.score)) << "frame " << frame;
+        ASSERT_EQ(label.text, std::to_string(gm.score) + "m") << "frame " << frame;
+    }
+    ASSERT_EQ(engine().time.timeScale, 0) << "the ball never fell";
+    EXPECT_GT(gm.score, 5300) << "the ball travelled";
+    const auto saved = nlohmann::json::parse(engine().prefs->getString("gameData", "0"));
+    EXPECT_EQ(distance.text, std::to_string(saved.at("highscore").get<int>())) << "the readout shows the distance saved at the fall";
+    frames(30);
+    EXPECT_EQ(distance.text, std::to_string(gm.score)) << "and holds it on the frozen game over screen";
 }
 
 TEST_F(Readouts, distanceLabelHidesThreeAndAHalfSecondsAfterTheStart) {
