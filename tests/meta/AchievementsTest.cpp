@@ -95,8 +95,8 @@ protected:
     Achievements& achievements() { return component<Achievements>("tag:Achievements"); }
     GameData& gameData() { return component<GameManager>("tag:GameManager").gameData; }
     BallScript& ball() { return component<BallScript>("tag:Player"); }
-    Text& popupText(const char* child) { return component<Text>("Canvas/AchievementPopup/" + std::string(child)); }
-    UiRect& popup() { return component<UiRect>("Canvas/AchievementPopup"); }
+    Text& popupText(const char* child) { return component<Text>("Canvas/AchievementDock/AchievementPopup/" + std::string(child)); }
+    UiRect& popup() { return component<UiRect>("tag:AchievementInGame"); }
     // A run with only this achievement, started and held high out of every other test's reach.
     void runWithOnly(const Achievement& a) {
         loadRun();

@@ -1,10 +1,13 @@
 // Screens shown on a frozen world (time scale 0) move and answer in real time: after a fall
 // the game over panel slides in and its button plays again; the pause panel opens and shuts
-// while the world stands still.
+// while the world stands still; an achievement won at the fall pops up clear of the panel.
 
 #include "RunFixture.h"
+#include "meta/Achievements.h"
 #include "platform/Ui.h"
 #include "run/BallScript.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -70,6 +73,81 @@ TEST_F(FrozenScreens, pausePanelOpensAndClosesOnTheFrozenWorld) {
     tap(pauseButton.center());
     EXPECT_EQ(engine().time.timeScale, 1);
     EXPECT_FALSE(object("Canvas/PausePanel").activeInHierarchy());
+}
+
+// The smallest upright rectangle around an element as drawn: scaled, and turned with everything above it.
+Rect drawnBounds(const UiRect& r) {
+    const Rect box = r.rect();
+    const UiTurn turn = r.drawnTurn();
+    Rect out{turn.apply(box.min), turn.apply(box.min)};
+    for (Vec2 corner : {box.min, box.max, Vec2{box.min.x, box.max.y}, Vec2{box.max.x, box.min.y}}) {
+        const Vec2 p = turn.apply(corner);
+        out.min = {std::min(out.min.x, p.x), std::min(out.min.y, p.y)};
+        out.max = {std::max(out.max.x, p.x), std::max(out.max.y, p.y)};
+    }
+    return out;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The child of the canvas that holds `o` (or `o` itself), to compare drawing order.
+const GameObject& underCanvas(const GameObject& o) {
+    const GameObject* at = &o;
+    while (at->parent() && !at->parent()->getComponent<Canvas>()) at = at->parent();
+    return *at;
+}
+
+TEST_F(FrozenScreens, anAchievementPopsUpClearOfTheGameOverPanel) {
+    struct Screen {
+        int width, height;
+    } screens[] = {{1280, 720}, {720, 1280}, {2340, 1080}, {1024, 768}, {1080, 2340}};
+    for (const Screen& screen : screens) {
+        engine().screen.width = screen.width;
+        engine().screen.height = screen.height;
+        loadRun();
+        Achievements& achievements = component<Achievements>("tag:Achievements");
+        for (Achievement& a : achievements.achievements) a.succeeded = false;
+        startRun();
+        const UiRect& popup = component<UiRect>("tag:AchievementInGame");
+        const GameObject& panel = object("Canvas/GameOverPanel");
+        const UiRect& panelRect = component<UiRect>("Canvas/GameOverPanel");
+        const std::string where = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+        // Runs the frames and counts those with the popup up over the resting panel, each checked.
+        auto watch = [&](int count) {
+            int clear = 0;
+            for (int frame = 0; frame < count; ++frame) {
+                frames(1);
+                const bool atRest = panel.activeInHierarchy() && panelRect.offset == Vec2{} &&
+                                    panel.transform().localScale == Vec3{1, 1, 1};
+                if (popup.offset.y == 0 || !atRest) continue;
+                ++clear;
+                const Rect seen = drawnBounds(popup);
+                EXPECT_FALSE(overlap(seen, drawnBounds(panelRect))) << where << ", frame " << frame;
+                EXPECT_GE(seen.min.y, 0) << "the popup is wholly on the screen, " << where << ", frame " << frame;
+            }
+            return clear;
+        };
+
+        // Diving to the ground: "First dive" (below height 100) is won a few frames before the fall.
+        ball().transform().setPosition(Vec3{3000, 300, 0});
+        ball().getComponent<Rigidbody2D>()->velocity = {300, -600};
+        EXPECT_GT(watch(5 * 60), 120) << "the popup stayed up over the resting panel for seconds, " << where;
+        ASSERT_EQ(engine().time.timeScale, 0) << "the ball fell, " << where;
+        EXPECT_EQ(popup.offset.y, 0) << "and went after its four seconds, " << where;
+
+        // One shown on the resting panel pops and swings there from its first frame.
+        achievements.DisplayAchievement(achievements.achievements.at(1));
+        EXPECT_EQ(watch(2 * 60), 2 * 60) << where;
+        frames(150);  // its four seconds end before the next run
+        EXPECT_EQ(popup.offset.y, 0) << where;
+    }
+    // While the panel slides in it may pass the popup: it is drawn over it, never under.
+    const GameObject& canvas = *object("Canvas/GameOverPanel").parent();
+    const auto& order = canvas.children();
+    const auto at = [&](const GameObject& o) { return std::find(order.begin(), order.end(), &underCanvas(o)) - order.begin(); };
+    EXPECT_LT(at(object("tag:AchievementInGame")), at(object("Canvas/GameOverPanel")));
 }
 
 }  // namespace
