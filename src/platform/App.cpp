@@ -66,17 +66,20 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
     startup.mark("contentChecked");
     engine_->time.fixedDeltaTime = settings.fixedDeltaTime;
     physics_ = std::make_unique<PhysicsSystem>(*engine_, settings);
+#ifdef __EMSCRIPTEN__
+    // No threads: the sound device opens here, before the window.
     audio_ = std::make_unique<AudioSystem>(*engine_, options.headless);
     startup.mark("audioOpen");
+#endif
     if (!options.headless) {
         // The run is framed for a wide view (the ball sits left of the centre): phones play it
         // in landscape.
         SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+        startup.mark("videoStart");
         RendererSettings settings;
         settings.width = options.windowWidth;
         settings.height = options.windowHeight;
         renderer_ = std::make_unique<Renderer>(settings);
-        renders_ = std::make_unique<RenderSystem>(*engine_, *renderer_);
         const Vec2 size = renderer_->outputSize();
         engine_->screen = {static_cast<int>(size.x), static_cast<int>(size.y)};
         startup.mark("windowOpen");
@@ -85,6 +88,14 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
         };
         SDL_StopTextInput();  // typed text only while a text field is edited
     }
+#ifndef __EMSCRIPTEN__
+    // The sound device opens on a worker while the first frames are made and shown; a sound
+    // asked for before then waits for it (AudioDevice.h). The window came first: SDL counts its
+    // subsystems' users without a lock, so no two threads may start or stop one at once.
+    audio_ = std::make_unique<AudioSystem>(*engine_, options.headless, AudioDevice::Opening::behind);
+    startup.mark("audioOpen");
+#endif
+    if (renderer_) renders_ = std::make_unique<RenderSystem>(*engine_, *renderer_);
     engine_->hooks.afterFrame = [this](float realSeconds) { audio_->advance(realSeconds); };
 }
 
@@ -292,6 +303,7 @@ void App::reportStartup(const std::string& scene, std::ostream& out) {
     startup.mark("firstFrameRun");
     if (renderer_) {
         renders_->draw();
+        startup.mark("firstFrameDrawn");
         renderer_->endFrame();
         startup.mark("firstFrameShown");
     }

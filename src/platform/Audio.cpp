@@ -6,8 +6,8 @@
 
 #include <stdexcept>
 
-AudioSystem::AudioSystem(Engine& engine, bool headless)
-    : engine_(engine), device_(headless), baker_(AudioDevice::sampleRate) {
+AudioSystem::AudioSystem(Engine& engine, bool headless, AudioDevice::Opening opening)
+    : engine_(engine), device_(headless, opening), baker_(AudioDevice::sampleRate) {
     engine_.audio = this;
 }
 
@@ -31,6 +31,7 @@ AudioClip AudioSystem::clip(const Json& description) {
 
 void AudioSystem::waitForClips() {
     for (const auto& [key, c] : clips_) makeReady(c.id);
+    device_.waitUntilOpen();
 }
 
 void AudioSystem::makeReady(int clip) {

@@ -30,7 +30,8 @@ template <> const FieldType& fieldType<AudioClip>();
 // The program's sound: owns the device and the clips. While it exists, engine.audio is it.
 class AudioSystem {
 public:
-    AudioSystem(Engine& engine, bool headless);
+    // `opening`: see AudioDevice; the windowed game opens the device behind its first frames.
+    AudioSystem(Engine& engine, bool headless, AudioDevice::Opening opening = AudioDevice::Opening::now);
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -40,7 +41,8 @@ public:
     // so that loading a scene does not wait for its music. A one-shot played before its
     // samples are made is made at once, so it sounds on time; a loop starts when it is ready.
     AudioClip clip(const Json& description);
-    // Gives every clip asked for so far its samples, making here those not made yet.
+    // Gives every clip asked for so far its samples, making here those not made yet, and waits
+    // for a device still opening.
     void waitForClips();
 
     // Bytes of sample data the device holds (AudioDevice::sampleBytes); 0 without a device.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
@@ -50,33 +51,93 @@ private:
     int saved_ = -1;
 };
 
-// Opens SDL audio and the mixer; false when there is no device to play on.
-bool openDevice() {
-    QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return false;
-    if (Mix_OpenAudio(AudioDevice::sampleRate, AUDIO_S16SYS, 2, kBufferFrames) < 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void AudioDevice::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
-AudioDevice::AudioDevice(bool headless) {
+bool AudioDevice::openSystemDevice() {
+    bool opened = false;
+    {
+        QuietStderr quiet;  // process-wide: another thread's lines in these milliseconds go too
+        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+                 Mix_OpenAudio(AudioDevice::sampleRate, AUDIO_S16SYS, 2, kBufferFrames) == 0;
+    }
+    // Closing a driver that found nothing may wait for its own threads (ALSA's device watcher
+    // sleeps in tenths of a second): one more reason to open the device behind the window.
+    if (!opened && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!opened) std::fprintf(stderr, "inkroll: no sound device found; the game runs without sound\n");
+    return opened;
+}
+
+AudioDevice::AudioDevice(bool headless, Opening opening, std::function<bool()> open) {
     if (headless) return;
-    if (!openDevice()) {
-        std::fprintf(stderr, "inkroll: no sound device found; the game runs without sound\n");
+#ifdef __EMSCRIPTEN__
+    opening = Opening::now;
+#endif
+    if (opening == Opening::now) {
+        if (open()) takeDevice();
         return;
     }
+    opener_ = std::make_unique<Opener>();
+    try {
+        opener_->thread = std::thread([opener = opener_.get(), open] {
+            opener->opened = open();
+            opener->done.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {  // no thread to spare: open it here
+        opener_.reset();
+        if (open()) takeDevice();
+    }
+}
+
+void AudioDevice::takeDevice() {
     Mix_QuerySpec(&deviceRate_, &deviceFormat_, &deviceChannels_);
-    mixerChannels_ = Mix_AllocateChannels(kMixerChannels);
+    mixerChannels_ = Mix_AllocateChannels(std::max(kMixerChannels, int(channels_.size())));
     open_ = true;
+    for (int i = 0; i < int(channels_.size()); ++i) {
+        if (channels_[i]) applyVolume(i);
+    }
+}
+
+void AudioDevice::settle(bool wait) {
+    if (!opener_ || (!wait && !opener_->done.load(std::memory_order_acquire))) return;
+    opener_->thread.join();
+    const bool opened = opener_->opened;
+    opener_.reset();
+    if (opened) takeDevice();
+    for (Clip& clip : clips_) {
+        if (!open_) clip.waiting = {};  // no device: nothing to convert, ever
+    }
+    for (int i = 0; i < int(channels_.size()); ++i) {
+        if (channels_[i] && channels_[i]->waiting && clips_[int(channels_[i]->clip)].filled) start(i);
+    }
+}
+
+void AudioDevice::waitUntilOpen() {
+    settle(true);
+    for (Clip& clip : clips_) convertWaiting(clip);
+}
+
+void AudioDevice::load(Clip& clip, const std::vector<float>& samples) {
+    clip.data = convert(reinterpret_cast<const std::uint8_t*>(samples.data()), long(samples.size() * sizeof(float)),
+                        AUDIO_F32SYS, 1, sampleRate);
+    clip.chunk.reset(Mix_QuickLoad_RAW(clip.data.data(), Uint32(clip.data.size())));
+    if (!clip.chunk) throw std::runtime_error(std::string("audio: cannot load a clip: ") + Mix_GetError());
+}
+
+void AudioDevice::convertWaiting(Clip& clip) {
+    if (!open_ || clip.waiting.empty()) return;
+    load(clip, clip.waiting);
+    clip.waiting = {};
 }
 
 AudioDevice::~AudioDevice() {
+    if (opener_) {
+        // Quitting while the device opens: wait for the worker, and close what it opened.
+        opener_->thread.join();
+        open_ = opener_->opened;
+        opener_.reset();
+    }
     if (!open_) return;
     Mix_HaltChannel(-1);
     channels_.clear();  // chunks go before the mixer closes
@@ -114,13 +175,12 @@ void AudioDevice::fill(ClipId id, const std::vector<float>& samples) {
     Clip& clip = clips_[int(id)];
     if (clip.filled) throw std::logic_error("audio: clip " + std::to_string(int(id)) + " is filled already");
     clip.frames = long(samples.size());
-    if (open_) {
-        clip.data = convert(reinterpret_cast<const std::uint8_t*>(samples.data()), long(samples.size() * sizeof(float)),
-                            AUDIO_F32SYS, 1, sampleRate);
-        clip.chunk.reset(Mix_QuickLoad_RAW(clip.data.data(), Uint32(clip.data.size())));
-        if (!clip.chunk) throw std::runtime_error(std::string("audio: cannot load a clip: ") + Mix_GetError());
-    }
     clip.filled = true;
+    if (opener_) {
+        clip.waiting = samples;  // converted once the device's format is known
+        return;                  // its channels wait for the device
+    }
+    if (open_) load(clip, samples);
     for (int i = 0; i < int(channels_.size()); ++i) {
         if (channels_[i] && channels_[i]->clip == id && channels_[i]->waiting) start(i);
     }
@@ -198,7 +258,7 @@ void AudioDevice::play(ChannelId id) {
     ++ch.restarts;
     ch.playing = true;
     ch.playingLooped = ch.looping;
-    ch.waiting = !clips_[int(ch.clip)].filled;
+    ch.waiting = !clips_[int(ch.clip)].filled || opener_;
     if (!ch.waiting) start(int(id));
 }
 
@@ -206,6 +266,7 @@ void AudioDevice::start(int index) {
     Channel& ch = *channels_[index];
     ch.waiting = false;
     if (open_) {
+        convertWaiting(clips_[int(ch.clip)]);
         Mix_HaltChannel(index);  // lets go of the copy it played, which may go now
         Mix_PlayChannel(index, chunkToPlay(ch), ch.playingLooped ? -1 : 0);
         const bool changed = ch.startedAt != ch.pitch;
@@ -262,7 +323,12 @@ void AudioDevice::applyVolume(int index) {
 }
 
 void AudioDevice::advance(float realSeconds) {
-    if (open_) return;  // the mixer keeps its own time
+    settle(false);
+    if (open_) {  // the mixer keeps its own time
+        auto pending = std::find_if(clips_.begin(), clips_.end(), [](const Clip& c) { return !c.waiting.empty(); });
+        if (pending != clips_.end()) convertWaiting(*pending);
+        return;
+    }
     for (auto& ch : channels_) {
         if (!ch || !ch->playing || ch->playingLooped || ch->waiting) continue;
         ch->secondsLeft -= realSeconds;

@@ -3,10 +3,20 @@
 // keeping its own volume, pitch and looping across plays). Windowed, it plays through SDL_mixer;
 // headless, or when no sound device can be opened, there is no device at all and the channels
 // only keep their state, with playback timed by advance().
+//
+// Opening a device takes from a few milliseconds to over a hundred (SDL tries its drivers in
+// turn, and a machine without a sound card answers slowly), so the windowed game opens it on a
+// worker while its window opens. Until the worker is done the device is "opening": everything
+// works as usual, clips keep their samples as they came, and a channel played meanwhile waits
+// and starts the moment the device is open (or, when there is none, is timed as without one).
+// No sound asked for is lost, and no call waits for the device but waitUntilOpen().
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
@@ -19,13 +29,27 @@ public:
     // The rate of the samples handed to addClip, in samples per second.
     static constexpr int sampleRate = 44100;
 
-    explicit AudioDevice(bool headless);
+    // How the device is opened: at once, or on a worker (the browser build has no threads: it
+    // opens at once whatever is asked).
+    enum class Opening { now, behind };
+    // Opens SDL audio and the mixer; false, with SDL audio closed again, when there is no
+    // device to play on. What a worker runs unless a test gives its own.
+    static bool openSystemDevice();
+
+    explicit AudioDevice(bool headless, Opening opening = Opening::now,
+                         std::function<bool()> open = &AudioDevice::openSystemDevice);
+    // Waits for a worker still opening the device, then closes it.
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    // False when headless, or when the sound device could not be opened.
+    // False when headless, while the device is opening, or when it could not be opened.
     bool hasDevice() const { return open_; }
+    // True from an opening behind until the first call that sees the worker done.
+    bool opening() const { return opener_ != nullptr; }
+    // Waits until the device is open or known to be missing, starts the channels that waited
+    // for it and converts every clip filled meanwhile. Returns at once when it is not opening.
+    void waitUntilOpen();
 
     // A clip whose samples come later, from fill(). Its channels can be made and played at
     // once: a channel played before then is playing, and starts sounding when the samples come.
@@ -58,7 +82,9 @@ public:
     void setMasterVolume(float volume);
     float masterVolume() const { return master_; }
 
-    // Real seconds since the last call; ends finished one-shots when there is no device.
+    // Real seconds since the last call; ends finished one-shots when there is no device. Takes
+    // the device once its worker is done (never waiting for it) and converts at most one clip
+    // filled while it was opening (a frame does not pay for them all).
     void advance(float realSeconds);
 
     // Bytes of sample data held in the device's format: every clip, and one copy per pitch
@@ -81,6 +107,7 @@ private:
     struct Clip {
         bool filled = false;
         long frames = 0;                  // length at sampleRate
+        std::vector<float> waiting;       // filled while the device was opening: not converted yet
         std::vector<std::uint8_t> data;  // in the device's format; empty without a device
         Chunk chunk;                      // plays `data`
         // Made at the first play at a pitch; kept while a channel of the clip last started at it.
@@ -92,7 +119,7 @@ private:
         float pitch = 1;
         bool looping = false;
         int restarts = 0;
-        bool waiting = false;  // played before its clip was filled
+        bool waiting = false;  // played before its clip was filled or the device was open
         // Without a device: the playback being timed.
         bool playing = false;
         bool playingLooped = false;
@@ -100,6 +127,21 @@ private:
         float startedAt = 1;  // the pitch of the last start: the copy it may still be playing
     };
 
+    // The worker opening the device; `done` is set when `opened` holds its answer.
+    struct Opener {
+        std::atomic<bool> done{false};
+        bool opened = false;
+        std::thread thread;
+    };
+
+    // Takes the device from a worker that is done (or, with `wait`, once it is), then starts
+    // the channels that waited for it.
+    void settle(bool wait);
+    void takeDevice();
+    // The clip's samples in the device's format, and the chunk that plays them.
+    void load(Clip& clip, const std::vector<float>& samples);
+    // Converts samples kept while the device was opening.
+    void convertWaiting(Clip& clip);
     Channel& channel(ChannelId id);
     const Channel& channel(ChannelId id) const;
     void applyVolume(int index);
@@ -110,6 +152,7 @@ private:
     std::vector<std::uint8_t> convert(const std::uint8_t* data, long bytes, std::uint16_t fromFormat,
                                       int fromChannels, int fromRate) const;
 
+    std::unique_ptr<Opener> opener_;  // while the device is opening
     bool open_ = false;
     int deviceRate_ = 0;
     std::uint16_t deviceFormat_ = 0;

@@ -1,10 +1,18 @@
 // The sound device on SDL's silent driver: channels of one clip played at one pitch share one
-// resampled copy, and a copy goes when no channel last played at its pitch.
+// resampled copy, and a copy goes when no channel last played at its pitch. A device opened on a
+// worker: what is played before it opens waits for it, is never lost, and no frame waits.
 #include "platform/AudioDevice.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -77,6 +85,103 @@ TEST_F(AudioDeviceTest, aCopyGoesWhenNoChannelLastPlayedAtItsPitch) {
     // A channel that never played holds no copy, whatever its pitch.
     channelAt(drum, 2.0f);
     EXPECT_EQ(device->sampleBytes(), plain);
+}
+
+// An opener held back until the test lets it go, then opening as told.
+struct HeldOpener {
+    std::promise<bool> release;
+    std::shared_future<bool> answer = release.get_future().share();
+    std::function<bool()> open() {
+        return [answer = answer] { return answer.get() && AudioDevice::openSystemDevice(); };
+    }
+};
+
+void frames(AudioDevice& device, int count) {
+    for (int i = 0; i < count; ++i) device.advance(1.0f / 60);
+}
+
+TEST(AudioDeviceOpeningBehind, soundsPlayedBeforeTheDeviceOpensWaitForItAndStart) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    HeldOpener held;
+    AudioDevice device(false, AudioDevice::Opening::behind, held.open());
+    const ClipId chord = device.addClip(), theme = device.addClip(), later = device.addClip();
+    const ChannelId note = device.addChannel(chord), loop = device.addChannel(theme), stopped = device.addChannel(later);
+    device.setLooping(loop, true);
+    device.fill(chord, std::vector<float>(AudioDevice::sampleRate / 10, 0.25f));
+    device.play(note);
+    device.play(loop);      // its clip is not made yet either
+    device.play(stopped);
+    device.stop(stopped);   // stopped while waiting: must stay silent
+
+    const auto begun = std::chrono::steady_clock::now();
+    frames(device, 30);  // half a second of frames with the worker held: none may wait for it
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2));
+    EXPECT_TRUE(device.opening());
+    EXPECT_FALSE(device.hasDevice());
+    EXPECT_TRUE(device.isPlaying(note)) << "a waiting one-shot is playing, not ended by the frames";
+    EXPECT_TRUE(device.isPlaying(loop));
+    EXPECT_FALSE(device.isPlaying(stopped));
+    EXPECT_EQ(device.sampleBytes(), 0u) << "nothing converted before the device's format is known";
+
+    held.release.set_value(true);
+    device.waitUntilOpen();
+    if (!device.hasDevice()) GTEST_SKIP() << "SDL's dummy audio driver did not open";
+    EXPECT_FALSE(device.opening());
+    EXPECT_NE(Mix_Playing(int(note)), 0) << "the chord sounds on the mixer once the device is open";
+    EXPECT_EQ(device.restarts(note), 1);
+    EXPECT_EQ(Mix_Playing(int(loop)), 0) << "the loop still waits for its clip";
+    EXPECT_TRUE(device.isPlaying(loop));
+    EXPECT_EQ(Mix_Playing(int(stopped)), 0);
+    EXPECT_GT(device.sampleBytes(), 0u);
+
+    device.fill(theme, std::vector<float>(AudioDevice::sampleRate, 0.1f));
+    EXPECT_NE(Mix_Playing(int(loop)), 0) << "the loop starts when its clip comes";
+}
+
+TEST(AudioDeviceOpeningBehind, aFrameTakesTheDeviceWithoutWaitingAndWithNoDeviceSoundsAreTimed) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    struct Case { bool opens; } cases[] = {{true}, {false}};
+    for (const Case c : cases) {
+        HeldOpener held;
+        AudioDevice device(false, AudioDevice::Opening::behind, held.open());
+        const ClipId clip = device.addClip();
+        const ChannelId ch = device.addChannel(clip);
+        device.fill(clip, std::vector<float>(AudioDevice::sampleRate / 10, 0.25f));  // a tenth of a second
+        device.play(ch);
+        held.release.set_value(c.opens);
+        // Frames only look: the device is taken by the first frame after the worker is done.
+        for (int i = 0; i < 600 && device.opening(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            device.advance(0);
+        }
+        ASSERT_FALSE(device.opening()) << c.opens;
+        if (c.opens && !device.hasDevice()) GTEST_SKIP() << "SDL's dummy audio driver did not open";
+        EXPECT_EQ(device.hasDevice(), c.opens);
+        EXPECT_TRUE(device.isPlaying(ch)) << c.opens;
+        if (!c.opens) {
+            frames(device, 3);
+            EXPECT_TRUE(device.isPlaying(ch)) << "timed from the moment it could start";
+            frames(device, 6);
+            EXPECT_FALSE(device.isPlaying(ch)) << "a tenth of a second later it has ended";
+        }
+    }
+}
+
+TEST(AudioDeviceOpeningBehind, quittingWhileTheDeviceOpensWaitsForTheWorker) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    struct Case { bool opens; } cases[] = {{true}, {false}};
+    for (const Case c : cases) {
+        HeldOpener held;
+        auto device = std::make_unique<AudioDevice>(false, AudioDevice::Opening::behind, held.open());
+        device->play(device->addChannel(device->addClip()));
+        std::thread late([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            held.release.set_value(c.opens);
+        });
+        device.reset();  // joins the worker and closes what it opened
+        late.join();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "SDL audio closed again, opened or not: " << c.opens;
+    }
 }
 
 }  // namespace
