@@ -11,8 +11,7 @@ void Camera::describe(Describe<Camera>& d) {
 }
 
 // Read by every pickup every frame: the answer is kept until a lookup's answer may change.
-Camera* Camera::main(const Engine& engine) {
-    if (engine.mainCameraAt_ == engine.lookupVersion()) return engine.mainCamera_;
+Camera* Camera::findMain(const Engine& engine) {
     static const std::string kTag = "MainCamera";
     GameObject* o = engine.findWithTag(kTag);
     engine.mainCamera_ = o ? o->getComponent<Camera>() : nullptr;
@@ -30,24 +29,15 @@ float Camera::halfHeight() const {
     return referenceAspect > a && a > 0 ? orthographicSize * std::sqrt(referenceAspect / a) : orthographicSize;
 }
 
-const Camera::Extents& Camera::extents() const {
+void Camera::remakeExtents() const {
     const Screen& sc = engine().screen;
     Extents& e = extents_;
-    if (e.size != orthographicSize || e.reference != referenceAspect || e.width != sc.width || e.height != sc.height) {
-        e.size = orthographicSize;
-        e.reference = referenceAspect;
-        e.width = sc.width;
-        e.height = sc.height;
-        e.halfHeight = halfHeight();
-        e.halfWidth = e.halfHeight * aspect();
-    }
-    return e;
-}
-
-Vec3 Camera::viewportToWorld(Vec3 v) const {
-    Vec3 p = transform().position();
-    const Extents& e = extents();
-    return {p.x + (v.x - 0.5f) * 2 * e.halfWidth, p.y + (v.y - 0.5f) * 2 * e.halfHeight, v.z + p.z};
+    e.size = orthographicSize;
+    e.reference = referenceAspect;
+    e.width = sc.width;
+    e.height = sc.height;
+    e.halfHeight = halfHeight();
+    e.halfWidth = e.halfHeight * aspect();
 }
 
 Vec3 Camera::screenToWorld(Vec3 s) const {

@@ -5,6 +5,7 @@
 
 #include "platform/Component.h"
 #include "platform/Describe.h"
+#include "platform/Engine.h"
 #include "platform/Math.h"
 
 class Camera final : public Component {
@@ -18,12 +19,19 @@ public:
     float referenceAspect = 0;
 
     static void describe(Describe<Camera>& d);
-    static Camera* main(const Engine& engine);
+    // Inline, like viewportToWorld: every pickup asks for the view every frame.
+    static Camera* main(const Engine& engine) {
+        return engine.mainCameraAt_ == engine.lookupVersion() ? engine.mainCamera_ : findMain(engine);
+    }
 
     float aspect() const;  // width / height of the screen
     // Half the view's height as drawn, in world units: orthographicSize, grown on narrow screens.
     float halfHeight() const;
-    Vec3 viewportToWorld(Vec3 viewport) const;
+    Vec3 viewportToWorld(Vec3 viewport) const {
+        const Vec3 p = transform().position();
+        const Extents& e = extents();
+        return {p.x + (viewport.x - 0.5f) * 2 * e.halfWidth, p.y + (viewport.y - 0.5f) * 2 * e.halfHeight, viewport.z + p.z};
+    }
     Vec3 screenToWorld(Vec3 screen) const;
     Vec2 worldToScreen(Vec2 world) const;
     // Pixels per world unit at the current size.
@@ -37,6 +45,14 @@ private:
         int width = 0, height = 0;
         float halfWidth = 0, halfHeight = 0;
     };
-    const Extents& extents() const;
+    const Extents& extents() const {
+        const Screen& sc = engine().screen;
+        const Extents& e = extents_;
+        if (e.size != orthographicSize || e.reference != referenceAspect || e.width != sc.width || e.height != sc.height)
+            remakeExtents();
+        return e;
+    }
+    void remakeExtents() const;
+    static Camera* findMain(const Engine& engine);
     mutable Extents extents_;
 };

@@ -23,19 +23,9 @@ Vec3 Transform::positionUnder(const GameObject& p) const {
     return {base.x + offset.x, base.y + offset.y, base.z + localPosition.z};
 }
 
-void Transform::setPosition(Vec3 world) {
-    GameObject* p = owner_->parent();
-    if (!p) {
-        localPosition = world;
-        return;
-    }
-    Vec2 local = p->transform().inverseTransformPoint(world.xy());
-    localPosition = {local.x, local.y, world.z - p->transform().position().z};
-}
-
-void Transform::setRotation(float worldDegrees) {
-    GameObject* p = owner_->parent();
-    localRotation = p ? worldDegrees - p->transform().rotation() : worldDegrees;
+void Transform::setPositionUnder(const GameObject& p, Vec3 world) {
+    Vec2 local = p.transform().inverseTransformPoint(world.xy());
+    localPosition = {local.x, local.y, world.z - p.transform().position().z};
 }
 
 Vec2 Transform::transformPoint(Vec2 local) const {

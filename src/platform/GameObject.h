@@ -34,6 +34,7 @@ public:
 private:
     friend class GameObject;
     Vec3 positionUnder(const GameObject& parent) const;
+    void setPositionUnder(const GameObject& parent, Vec3 world);
     GameObject* owner_ = nullptr;
 };
 
@@ -100,6 +101,16 @@ private:
 inline Vec3 Transform::position() const {
     const GameObject* p = owner_->parent();
     return p ? positionUnder(*p) : localPosition;
+}
+
+inline void Transform::setPosition(Vec3 world) {
+    if (const GameObject* p = owner_->parent()) setPositionUnder(*p, world);
+    else localPosition = world;
+}
+
+inline void Transform::setRotation(float worldDegrees) {
+    const GameObject* p = owner_->parent();
+    localRotation = p ? worldDegrees - p->transform().rotation() : worldDegrees;
 }
 
 inline float Transform::rotation() const {

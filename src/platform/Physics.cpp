@@ -452,8 +452,6 @@ void Rigidbody2D::describe(Describe<Rigidbody2D>& d) {
         .field("interpolate", &Rigidbody2D::interpolate);
 }
 
-Vec2 Rigidbody2D::position() const { return transform().position().xy(); }
-
 Vec2 Rigidbody2D::drawnPosition() const {
     const Vec2 now = position();
     if (!interpolate || !stepped_ || now != stepTo_) return now;

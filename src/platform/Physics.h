@@ -6,6 +6,7 @@
 
 #include "platform/Component.h"
 #include "platform/Describe.h"
+#include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/ProjectSettings.h"
 
@@ -29,7 +30,7 @@ public:
     static void describe(Describe<Rigidbody2D>& d);
 
     void addImpulse(Vec2 impulse) { velocity += impulse / mass; }
-    Vec2 position() const;  // the object's, which the body follows
+    Vec2 position() const { return transform().position().xy(); }  // the object's, which the body follows
     // Where the body is drawn this frame: its position, or when it interpolates, the point
     // Time::stepFraction of the way from its previous step to its last one. A body a script has
     // moved since its last step is drawn where it is.
