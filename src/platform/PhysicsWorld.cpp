@@ -26,6 +26,11 @@
 // chain the ghost vertices are the neighbouring points, so the joints have no bumps.
 //
 // Sleeping is off: a resting body must still see a trigger placed on it.
+//
+// Forces are never applied (impulses change velocities at once, gravity is the solver's), so
+// Box2D is told not to clear them after each step: that walked every body of the world, the
+// placed pickups' fixed bodies included, for nothing. The placed-trigger pass likewise walks only
+// the kinematic bodies, kept in a list in handle order.
 
 #include "platform/PhysicsWorld.h"
 
@@ -106,12 +111,14 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     std::vector<std::uint32_t> freeShapes;
     std::vector<Touch> touches;
     std::vector<std::uint32_t> dirty;  // shapes for the placed-trigger pass
+    std::vector<std::uint32_t> kinematic;  // kinematic bodies, by index
     std::vector<ContactBegin> events;
     std::vector<b2Vec2> chainScratch;
 
     Impl(float unitsPerMetre, Vec2 gravity)
         : unitsPerMetre(unitsPerMetre), world(toB2(gravity)) {
         world.SetAllowSleeping(false);
+        world.SetAutoClearForces(false);
         world.SetContactListener(this);
     }
 
@@ -423,11 +430,17 @@ struct PhysicsWorld::Impl final : b2ContactListener {
             if ((touches[i].a == s || touches[i].b == s) && touches[i].apart()) removeTouchAt(i);
     }
 
+    void setKinematic(std::uint32_t b, bool on) {
+        auto at = std::lower_bound(kinematic.begin(), kinematic.end(), b);
+        const bool listed = at != kinematic.end() && *at == b;
+        if (on && !listed) kinematic.insert(at, b);
+        if (!on && listed) kinematic.erase(at);
+    }
+
     void trackPlacedTriggers() {
-        for (std::uint32_t i = 0; i < bodies.size(); ++i) {
+        for (std::uint32_t i : kinematic) {
             const b2Body* body = bodies[i].body;
-            if (bodies[i].alive && body->GetType() == b2_kinematicBody && body->IsEnabled() &&
-                (body->GetLinearVelocity().LengthSquared() > 0 || body->GetAngularVelocity() != 0))
+            if (body->IsEnabled() && (body->GetLinearVelocity().LengthSquared() > 0 || body->GetAngularVelocity() != 0))
                 markBodyDirty(i);
         }
         for (std::uint32_t s : dirty) {
@@ -488,6 +501,7 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
     slot.mass = def.mass;
     slot.user = def.user;
     impl_->applyMass(b);
+    impl_->setKinematic(b, def.type == BodyType::kinematicBody);
     return {b, slot.generation};
 }
 
@@ -499,6 +513,7 @@ void PhysicsWorld::destroyBody(BodyId body) {
     slot.shapes.clear();
     slot.body = nullptr;
     slot.alive = false;
+    impl_->setKinematic(b, false);
     bumpGeneration(slot.generation);
     impl_->freeBodies.push_back(b);
 }
@@ -557,6 +572,7 @@ void PhysicsWorld::setType(BodyId body, BodyType type) {
     // Box2D drops the body's contacts and makes them again in the next step: hold the pairs.
     for (std::uint32_t s : impl_->bodies[b].shapes) impl_->holdTouches(s);
     b2->SetType(toB2(type));
+    impl_->setKinematic(b, type == BodyType::kinematicBody);
     impl_->applyMass(b);
     impl_->markBodyDirty(b);
 }

@@ -270,6 +270,11 @@ TEST(PhysicsWorld, impulseChangesVelocityByImpulseOverMass) {
         world.applyImpulse(ball, c.impulse);
         EXPECT_NEAR(world.velocity(ball).x, 100 + c.impulse.x / c.mass, 0.05f) << c.mass;
         EXPECT_NEAR(world.velocity(ball).y, 50 + c.impulse.y / c.mass, 0.05f) << c.mass;
+        // Once: the steps after it keep that velocity (this body feels no gravity), they never
+        // push it again.
+        stepFor(world, 0.2f);
+        EXPECT_NEAR(world.velocity(ball).x, 100 + c.impulse.x / c.mass, 0.05f) << c.mass;
+        EXPECT_NEAR(world.velocity(ball).y, 50 + c.impulse.y / c.mass, 0.05f) << c.mass;
     }
 }
 
@@ -405,14 +410,35 @@ TEST(PhysicsWorld, movedTriggerBeginsAgainOnlyWhenItNewlyOverlaps) {
 }
 
 TEST(PhysicsWorld, kinematicTriggerSweepingAcrossAPlacedTriggerBeginsOncePerCrossing) {
-    TestWorld world;
-    Tag cloudTag{"cloud"}, goldTag{"gold"};
-    BodyId cloud = place(world, BodyType::kinematicBody, Kind::trigger, &cloudTag, {-200, 0});
-    place(world, BodyType::staticBody, Kind::trigger, &goldTag);
-    world.setVelocity(cloud, {1000, 0});
-    EXPECT_EQ(stepCountingBegins(world, 20, cloudTag, goldTag), 1);  // crosses to x = 200
-    world.setVelocity(cloud, {-1000, 0});
-    EXPECT_EQ(stepCountingBegins(world, 20, cloudTag, goldTag), 1);  // and back
+    using T = BodyType;
+    // However the cloud came to be kinematic; turned back static it no longer moves or meets.
+    struct Case {
+        const char* name;
+        T madeAs;
+        std::vector<T> switches;
+        int crossings;  // begins per sweep
+    } cases[] = {
+        {"made kinematic", T::kinematicBody, {}, 1},
+        {"made static, switched to kinematic", T::staticBody, {T::kinematicBody}, 1},
+        {"made dynamic, switched to kinematic", T::dynamicBody, {T::kinematicBody}, 1},
+        {"switched to kinematic and back to static", T::kinematicBody, {T::staticBody}, 0},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        Tag cloudTag{"cloud"}, goldTag{"gold"}, otherTag{"other"};
+        // Another kinematic body, destroyed: the world forgets it (its slot stays empty).
+        BodyId gone = place(world, T::kinematicBody, Kind::trigger, &otherTag, {5000, 0});
+        BodyId cloud = place(world, c.madeAs, Kind::trigger, &cloudTag, {-200, 0});
+        place(world, T::staticBody, Kind::trigger, &goldTag);
+        world.destroyBody(gone);
+        for (T t : c.switches) world.setType(cloud, t);
+        world.step(kStep);
+        EXPECT_EQ(beginsBetween(world, cloudTag, goldTag), 0) << c.name << ": not overlapping yet";
+        world.setVelocity(cloud, {1000, 0});
+        EXPECT_EQ(stepCountingBegins(world, 20, cloudTag, goldTag), c.crossings) << c.name;  // crosses to x = 200
+        world.setVelocity(cloud, {-1000, 0});
+        EXPECT_EQ(stepCountingBegins(world, 20, cloudTag, goldTag), c.crossings) << c.name;  // and back
+    }
 }
 
 TEST(PhysicsWorld, reEnabledShapeAtTheSameSpotBeginsAgain) {
