@@ -11,7 +11,11 @@ TEST(PoolsContent, everyPoolFillsWithItsKind) {
     registerGameClasses(engine.registry);
     ASSERT_NE(engine.registry.find("EnergyPooler"), nullptr) << "the game's classes must include the pool classes";
     GameObject& pools = engine.instantiate(engine.templateNamed("Pools"), {});
-    engine.frame(1.0f / 60);
+    // The fill is spread over the first frames: the pools together make a frame's share each.
+    int clones = 0;
+    forEachPoolClass([&]<class P>() { clones += P::current ? P::current->pooledAmount : 0; });
+    const int frames = (clones + PoolFill::kClonesPerFrame - 1) / PoolFill::kClonesPerFrame;
+    for (int i = 0; i < frames; ++i) engine.frame(1.0f / 60);
     int seen = 0;
     forEachPoolClass([&]<class P>() {
         ++seen;
@@ -21,6 +25,7 @@ TEST(PoolsContent, everyPoolFillsWithItsKind) {
         ASSERT_NE(pool, nullptr) << P::className;
         EXPECT_EQ(P::current, pool);
         ASSERT_NE(pool->original, nullptr) << P::className;
+        EXPECT_TRUE(pool->filled()) << P::className;
         ASSERT_EQ(static_cast<int>(pool->pooledObjects.size()), pool->pooledAmount) << P::className;
         for (GameObject* clone : pool->pooledObjects) {
             EXPECT_FALSE(clone->activeSelf());

@@ -1,11 +1,14 @@
-// Object pools: filling, reuse order, growth and exhaustion, the class-wide current pool and
-// the names the content files use.
+// Object pools: filling over the first frames, reuse order, growth and exhaustion, the
+// class-wide current pool and the names the content files use.
 #include "platform/Fields.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "spawning/Pools.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -14,15 +17,64 @@ protected:
     Engine engine{""};
     Template thing{"Thing", "", Json{{"name", "Thing"}, {"position", {5, 6}}}};
 
-    EnergyPooler& makePool(int amount, bool grow) {
+    EnergyPooler& addPool(int amount, bool grow) {
         auto& pool = engine.createObject("Pool").addComponent<EnergyPooler>();
         pool.original = &thing;
         pool.pooledAmount = amount;
         pool.willgrow = grow;
-        engine.frame(1.0f / 60);  // Start fills it
+        return pool;
+    }
+    // A pool that has made its whole fill (one frame: no case here is bigger than a frame's share).
+    EnergyPooler& makePool(int amount, bool grow) {
+        auto& pool = addPool(amount, grow);
+        engine.frame(1.0f / 60);
+        EXPECT_TRUE(pool.filled());
         return pool;
     }
 };
+
+// Pools share a number of clones per frame and fill one after another, in the order they
+// update, so their clones come in the order a fill at Start would make them.
+TEST_F(PoolTest, fillsOverTheFirstFramesOnePoolAfterTheOther) {
+    constexpr int share = PoolFill::kClonesPerFrame;
+    auto& first = addPool(share + share / 2, true);
+    auto& second = addPool(share, true);
+    struct Frame {
+        std::size_t first, second;
+    } expected[] = {{share, 0}, {share + share / 2, share / 2}, {share + share / 2, share}, {share + share / 2, share}};
+    for (const Frame& f : expected) {
+        engine.frame(1.0f / 60);
+        EXPECT_EQ(first.pooledObjects.size(), f.first);
+        EXPECT_EQ(second.pooledObjects.size(), f.second);
+    }
+    EXPECT_TRUE(first.filled() && second.filled());
+    // The engine's objects in creation order: the first pool's clones, then the second's.
+    std::vector<GameObject*> clones;
+    for (const auto& o : engine.objects())
+        if (o->name == "Thing") clones.push_back(o.get());
+    std::vector<GameObject*> inFillOrder = first.pooledObjects;
+    inFillOrder.insert(inFillOrder.end(), second.pooledObjects.begin(), second.pooledObjects.end());
+    EXPECT_EQ(clones, inFillOrder);
+    for (GameObject* o : second.pooledObjects) EXPECT_FALSE(o->activeSelf());
+}
+
+// A draw during the fill completes it first, then hands out the clone a full pool would.
+TEST_F(PoolTest, aDrawDuringTheFillCompletesItFirst) {
+    constexpr int share = PoolFill::kClonesPerFrame;
+    auto& pool = addPool(share + 5, false);
+    engine.frame(1.0f / 60);
+    ASSERT_FALSE(pool.filled());
+    std::vector<GameObject*> made = pool.pooledObjects;
+    for (GameObject* o : made) o->setActive(true);  // every clone made so far is out
+    GameObject* got = pool.GetPooledObject();
+    EXPECT_TRUE(pool.filled());
+    ASSERT_EQ(pool.pooledObjects.size(), static_cast<std::size_t>(share + 5));
+    EXPECT_TRUE(std::equal(made.begin(), made.end(), pool.pooledObjects.begin()));
+    EXPECT_EQ(got, pool.pooledObjects[share]);  // the first one the rest of the fill made
+    EXPECT_FALSE(got->activeSelf());
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(pool.pooledObjects.size(), static_cast<std::size_t>(share + 5));  // nothing made twice
+}
 
 TEST_F(PoolTest, fillsWithInactiveRootClonesOfTheTemplate) {
     auto& pool = makePool(3, true);
