@@ -32,6 +32,7 @@
 #include "menus/NameText.h"
 #include "menus/PlaceHolder.h"
 #include "menus/PlayerName.h"
+#include "menus/PortraitPlace.h"
 #include "menus/Volume.h"
 #include "meta/Achievements.h"
 #include "meta/AchievementsPanel.h"
@@ -225,6 +226,7 @@ void registerGameClasses(Registry& r) {
     r.add<PlayerName>("PlayerName");
     r.add<PlaceHolder>("PlaceHolder");
     r.add<NameText>("NameText");
+    r.add<PortraitPlace>("PortraitPlace");
     r.add<Volume>("Volume");
     r.add<GotoWeb>("GotoWeb");
 }

@@ -235,14 +235,21 @@ void RenderSystem::drawUiElement(GameObject& o, const Canvas& canvas, bool disab
     if (const Text* t = o.getComponent<Text>(); t && t->enabled()) {
         TextAlign align = alignOf(t->alignment);
         const float x = align == TextAlign::left ? r.min.x : align == TextAlign::right ? r.max.x : r.center().x;
-        // The glyphs are made at the text's own size and stretched with the element's scale.
         const float scale = std::abs(o.transform().lossyScale().y);
+        // The glyphs are made at the text's own size and stretched with the element's scale (a
+        // pop's overshoot); an element made much larger (a menu laid out for a portrait screen)
+        // has its glyphs made near its drawn size, so that they stay sharp.
+        auto draw = [&](const std::string& text, float sizePx) {
+            const float madePx = scale >= kSharpTextScale ? glyphSize(sizePx * scale) : sizePx;
+            renderer_.text(text, at({x, r.center().y}), madePx, look(t->color), align, t->bold, rotation,
+                           madePx > 0 ? sizePx * scale / madePx : scale);
+        };
         if (t->fitWidth && scale > 0) {
             const FittedText fit = fitText(t->text, r.size().x * k / scale, t->fontSize * k, 0.6f,
                                            [&](const std::string& text, float px) { return renderer_.textWidth(text, px, t->bold); });
-            renderer_.text(fit.text, at({x, r.center().y}), fit.sizePx, look(t->color), align, t->bold, rotation, scale);
+            draw(fit.text, fit.sizePx);
         } else {
-            renderer_.text(t->text, at({x, r.center().y}), t->fontSize * k, look(t->color), align, t->bold, rotation, scale);
+            draw(t->text, t->fontSize * k);
         }
     }
     if (const InputField* f = o.getComponent<InputField>(); f && f->enabled() && !o.getComponent<Text>()) {

@@ -26,6 +26,9 @@ public:
     // label's drawn size follows the camera's zoom, which moves every frame at speed; made at its
     // exact size, each label would be rendered and sent to the GPU again in every frame.
     static float glyphSize(float sizePx);
+    // A canvas text whose element is drawn at least this much larger has its glyphs made at
+    // `glyphSize` of its drawn size; below it (a pop's overshoot) its own size's glyphs are stretched.
+    static constexpr float kSharpTextScale = 1.2f;
 
 private:
     struct WorldItem {

@@ -124,6 +124,37 @@ TEST_F(WindowTest, canvasImageAnchoredTopRightIsDrawnThere) {
     EXPECT_TRUE(near(frame.at(x + static_cast<int>(45 * k), inside), kSky)) << "the right half is not";
 }
 
+TEST_F(WindowTest, aCanvasTextMadeMuchLargerIsDrawnFromGlyphsOfItsDrawnSize) {
+    GameObject& canvasObject = engine.createObject("Canvas");
+    canvasObject.addComponent<Canvas>().referenceHeight = 300;  // one canvas unit a pixel
+    GameObject& label = engine.createObject("Label", &canvasObject);
+    label.addComponent<UiRect>().size = {300, 80};
+    auto& text = label.addComponent<Text>();
+    text.text = "JOUER";
+    text.color = kGreen;
+    RenderSystem system(engine, *renderer);
+    auto frameWith = [&](float fontSize, float scale) {
+        text.fontSize = fontSize;
+        label.transform().localScale = {scale, scale, 1};
+        system.draw();
+        PixelImage frame = renderer->readPixels();
+        renderer->endFrame();
+        return frame;
+    };
+    // 32 px is one of the glyph sizes: made at it, the larger text is the very text of that size,
+    // where glyphs of its own 21 px stretched half as large again would be blurred.
+    const PixelImage reference = frameWith(32, 1);
+    const PixelImage enlarged = frameWith(32.0f / 1.5f, 1.5f);
+    int inked = 0, differ = 0;
+    for (int y = 0; y < reference.height; ++y)
+        for (int x = 0; x < reference.width; ++x) {
+            inked += !near(reference.at(x, y), kSky);
+            differ += !near(reference.at(x, y), enlarged.at(x, y));
+        }
+    ASSERT_GT(inked, 200) << "the text is drawn";
+    EXPECT_LT(differ, inked / 50) << differ << " of " << inked << " pixels differ";
+}
+
 // The width of what is drawn in `color`, in pixels; 0 when nothing is.
 int drawnWidth(const PixelImage& frame, Color color) {
     int minX = frame.width, maxX = -1;

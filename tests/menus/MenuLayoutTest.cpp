@@ -1,0 +1,118 @@
+// The menu's layout on phones held either way: its items stand apart and on the screen, the
+// column keeps together and the buttons stay large enough for a thumb on a tall screen, and
+// turning the screen moves them to the other layout and back.
+
+#include "../run/RunFixture.h"
+#include "menus/PortraitPlace.h"
+#include "platform/Ui.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kColumn[] = {"Canvas/Title", "Canvas/Tagline", "Canvas/Play", "Canvas/BallLabel", "Canvas/BallName",
+                               "Canvas/Message"};
+const char* const kButtons[] = {"Canvas/Shop", "Canvas/RecordsButton", "Canvas/AchievementsButton",
+                                "Canvas/SettingsButton"};
+const char* const kTopBar[] = {"Canvas/PlayerName", "Canvas/Coin", "Canvas/Gold"};
+
+class MenuLayout : public RunFixture {
+protected:
+    void openMenuOn(int width, int height) {
+        engine().screen.width = width;
+        engine().screen.height = height;
+        engine().loadScene("Menu");
+        frames(2);
+    }
+    void turnTo(int width, int height) {
+        engine().screen.width = width;
+        engine().screen.height = height;
+        frames(1);
+    }
+    std::vector<std::string> items() const {
+        std::vector<std::string> all(std::begin(kColumn), std::end(kColumn));
+        all.insert(all.end(), std::begin(kButtons), std::end(kButtons));
+        all.insert(all.end(), std::begin(kTopBar), std::end(kTopBar));
+        return all;
+    }
+    struct Place {
+        Vec2 anchor, pivot, offset;
+        Vec3 scale;
+        bool operator==(const Place&) const = default;
+    };
+    Place placeOf(const std::string& path) {
+        const UiRect& r = component<UiRect>(path);
+        return {r.anchor, r.pivot, r.offset, r.transform().localScale};
+    }
+};
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+TEST_F(MenuLayout, itemsStandApartOnTheScreenAndTheColumnKeepsTogetherInEveryShape) {
+    struct Screen {
+        int width, height;
+    } screens[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {720, 1280}, {1080, 2340}, {768, 1024}, {600, 1300}};
+    for (const Screen& s : screens) {
+        openMenuOn(s.width, s.height);
+        const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height);
+        const std::vector<std::string> all = items();
+        for (size_t i = 0; i < all.size(); ++i) {
+            const Rect r = onScreen(all[i]);
+            EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= static_cast<float>(s.width) &&
+                        r.max.y <= static_cast<float>(s.height))
+                << all[i] << " leaves the screen, " << where;
+            for (size_t j = i + 1; j < all.size(); ++j)
+                EXPECT_FALSE(overlap(r, onScreen(all[j]))) << all[i] << " and " << all[j] << ", " << where;
+        }
+        // Down the column each item follows the one above it by less than the play button's height.
+        const float play = onScreen("Canvas/Play").size().y;
+        for (size_t i = 1; i < std::size(kColumn); ++i) {
+            const float gap = onScreen(kColumn[i - 1]).min.y - onScreen(kColumn[i]).max.y;
+            EXPECT_GE(gap, 0) << kColumn[i] << " under " << kColumn[i - 1] << ", " << where;
+            EXPECT_LT(gap, play) << kColumn[i] << " drifts from " << kColumn[i - 1] << ", " << where;
+        }
+        // A thumb's target: a tenth of the screen's narrow side at least.
+        const float narrow = static_cast<float>(std::min(s.width, s.height));
+        for (const char* button : kButtons)
+            EXPECT_GE(onScreen(button).size().y, 0.1f * narrow) << button << ", " << where;
+    }
+}
+
+TEST_F(MenuLayout, turningTheScreenMovesEveryItemToTheOtherLayoutAndBack) {
+    openMenuOn(1280, 720);
+    std::vector<Place> landscape;
+    for (const std::string& item : items()) {
+        landscape.push_back(placeOf(item));
+        EXPECT_FALSE(component<PortraitPlace>(item).inPortrait()) << item;
+    }
+    openMenuOn(720, 1280);
+    std::vector<Place> portrait;
+    for (const std::string& item : items()) portrait.push_back(placeOf(item));
+
+    openMenuOn(1280, 720);
+    turnTo(720, 1280);
+    for (size_t i = 0; i < items().size(); ++i) EXPECT_EQ(placeOf(items()[i]), portrait[i]) << items()[i] << ": turned to portrait";
+    turnTo(1280, 720);
+    for (size_t i = 0; i < items().size(); ++i) EXPECT_EQ(placeOf(items()[i]), landscape[i]) << items()[i] << ": and back";
+    EXPECT_NE(portrait, landscape);
+}
+
+TEST_F(MenuLayout, aButtonInItsPortraitPlaceTakesTheTapWhereItIsDrawn) {
+    openMenuOn(720, 1280);
+    auto tap = [&](Vec2 at) {
+        engine().input.press(0, at);
+        frames(1);
+        engine().input.release(0, at);
+        frames(1);
+    };
+    tap({360, 640});  // the start overlay goes at the first touch
+    ASSERT_FALSE(object("Panels/Records").activeSelf());
+    tap(onScreen("Canvas/RecordsButton").center());
+    EXPECT_TRUE(object("Panels/Records").activeSelf()) << "the records open";
+}
+
+}  // namespace
