@@ -5,6 +5,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -161,8 +163,20 @@ bool ScoreService::answer(httplib::Stream& stream) {
 }
 
 int ScoreService::bind(const std::string& host, int port) {
+    socket_t listening = INVALID_SOCKET;
+    server_->set_socket_options([&listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     const int bound = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
+    server_->set_socket_options(httplib::default_socket_options);
     if (bound < 0) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+    // The library listens with room for 5 connections not yet taken. Past that the system drops
+    // new ones, and each client tries again only a second later: a crowd arriving together (a
+    // game's players after a reconnect, keep-alive connections closing in step) waited a second
+    // or more. The system's own limit instead.
+    if (::listen(listening, SOMAXCONN) != 0)
+        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(bound));
     return bound;
 }
 

@@ -6,7 +6,15 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -213,6 +221,43 @@ TEST(ScoreService, eachAddressGetsItsBurstThenTooManyRequests) {
     EXPECT_EQ(refused->get_header_value("Retry-After"), "1");
     EXPECT_EQ(s.post("name=ann&score=10&ball_name=Zei")->status, 429);
     EXPECT_TRUE(store->top(100, std::nullopt).empty());
+}
+
+// Connections that arrive together before the service takes them are all let in at once: a
+// connection the system drops is tried again by its client only a second later.
+TEST(ScoreService, aCrowdOfConnectionsArrivingTogetherIsLetInAtOnce) {
+    TestDatabase db(Storage::sqlite);
+    auto store = db.open();
+    ScoreService service(*store, Running::quiet());
+    const int port = service.bind("127.0.0.1", 0);  // listening, but taking no connection yet
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<pollfd> crowd;
+    for (int i = 0; i < 100; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        crowd.push_back({fd, POLLOUT, 0});
+    }
+    // A dropped connection is retried after a second: half of that is far more than loopback needs.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    int connected = 0;
+    for (pollfd& p : crowd) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        int error = -1;
+        socklen_t size = sizeof error;
+        if (poll(&p, 1, static_cast<int>(std::max<long>(0, left.count()))) == 1 &&
+            getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
+            ++connected;
+    }
+    EXPECT_EQ(connected, 100);
+    for (pollfd& p : crowd) close(p.fd);
+    service.start();  // and it serves as before
+    httplib::Client client("127.0.0.1", port);
+    auto res = client.Get("/scores");
+    EXPECT_TRUE(res && res->status == 200);
 }
 
 TEST(RateLimiter, refillsAtItsRatePerAddress) {
