@@ -56,10 +56,16 @@ TEST_F(MenuLayout, itemsStandApartOnTheScreenAndTheColumnKeepsTogetherInEverySha
     struct Screen {
         int width, height;
     } screens[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {720, 1280}, {1080, 2340}, {768, 1024}, {600, 1300}};
+    engine().prefs->setString("gameData", R"({"countAch": 10})");  // enough achievements for the trophy
     for (const Screen& s : screens) {
         openMenuOn(s.width, s.height);
         const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height);
         const std::vector<std::string> all = items();
+        // The trophy is a badge on the awards button's corner, clear of everything else.
+        const Rect trophy = onScreen("Canvas/Trophy");
+        EXPECT_TRUE(overlap(trophy, onScreen("Canvas/AchievementsButton"))) << where;
+        for (const std::string& item : all)
+            if (item != "Canvas/AchievementsButton") EXPECT_FALSE(overlap(trophy, onScreen(item))) << "the trophy and " << item << ", " << where;
         for (size_t i = 0; i < all.size(); ++i) {
             const Rect r = onScreen(all[i]);
             EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= static_cast<float>(s.width) &&
