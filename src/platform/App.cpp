@@ -11,6 +11,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
+#include <thread>
 
 #ifdef __EMSCRIPTEN__
 #include "platform/Ui.h"
@@ -50,15 +52,27 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
     http_ = std::make_unique<HttpClient>();
     engine_->http = http_.get();
     http_->gameServer = options.scoreServer;
+    // The embedded score service opens its database and its port on a worker, beside the content
+    // check and the window, and is taken before any scene can ask for the leaderboard. The worker
+    // is joined however the constructor ends.
+    std::string scoresError;
+    std::jthread scoresStart;
     if (options.scoreServer.empty() && options.embeddedScores) {
-        try {
-            scores_ = std::make_unique<EmbeddedScores>(options.dataFolder);
-            http_->gameServer = scores_->address();
-        } catch (const std::exception& e) {
-            // The game plays on; only the leaderboard stays empty.
-            std::fprintf(stderr, "inkroll: the leaderboard is offline: %s\n", e.what());
-        }
+        scoresStart = std::jthread([this, &scoresError, folder = options.dataFolder] {
+            try {
+                scores_ = std::make_unique<EmbeddedScores>(folder);
+            } catch (const std::exception& e) {
+                scoresError = e.what();
+            }
+        });
     }
+    const auto takeScores = [&] {
+        if (!scoresStart.joinable()) return;
+        scoresStart.join();
+        if (scores_) http_->gameServer = scores_->address();
+        // The game plays on; only the leaderboard stays empty.
+        else std::fprintf(stderr, "inkroll: the leaderboard is offline: %s\n", scoresError.c_str());
+    };
 #endif
     const ProjectSettings settings = loadProjectSettings(options.contentRoot);
     startup.mark("settingsRead");
@@ -89,6 +103,7 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
         SDL_StopTextInput();  // typed text only while a text field is edited
     }
 #ifndef __EMSCRIPTEN__
+    takeScores();  // before the sound worker starts: it silences stderr for a moment
     // The sound device opens on a worker while the first frames are made and shown; a sound
     // asked for before then waits for it (AudioDevice.h). The window came first: SDL counts its
     // subsystems' users without a lock, so no two threads may start or stop one at once.
