@@ -57,12 +57,6 @@ void GameObject::setTag(std::string tag) {
     engine_->onTagChanged(*this, old);
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
-}
-
 void GameObject::setActive(bool active) {
     if (active == active_) return;
     engine_->lookupsChanged();

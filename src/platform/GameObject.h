@@ -53,7 +53,8 @@ public:
     void setTag(std::string tag);
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Inline: every frame's walks ask it of every listed component's object.
+    bool activeInHierarchy() const { return active_ && (!parent_ || parent_->activeInHierarchy()); }
     void setActive(bool active);
 
     GameObject* parent() const { return parent_; }

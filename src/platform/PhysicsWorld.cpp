@@ -40,6 +40,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -110,6 +111,9 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     std::vector<ShapeSlot> shapes;
     std::vector<std::uint32_t> freeShapes;
     std::vector<Touch> touches;
+    // Where each pair sits in `touches`: every Box2D begin and end looks its pair up, and a world
+    // of rolling bodies has hundreds of pairs.
+    std::unordered_map<std::uint64_t, std::uint32_t> touchAt;
     std::vector<std::uint32_t> dirty;  // shapes for the placed-trigger pass
     std::vector<std::uint32_t> kinematic;  // kinematic bodies, by index
     std::vector<ContactBegin> events;
@@ -288,18 +292,25 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     }
 
     // --- touches ---
-    Touch* findTouch(std::uint32_t s, std::uint32_t t) {
+    static std::uint64_t pairKey(std::uint32_t s, std::uint32_t t) {
         auto [a, b] = std::minmax(s, t);
-        for (Touch& touch : touches)
-            if (touch.a == a && touch.b == b) return &touch;
-        return nullptr;
+        return std::uint64_t{a} << 32 | b;
+    }
+    Touch* findTouch(std::uint32_t s, std::uint32_t t) {
+        auto at = touchAt.find(pairKey(s, t));
+        return at == touchAt.end() ? nullptr : &touches[at->second];
     }
     void addTouch(std::uint32_t s, std::uint32_t t, int contacts, bool overlap) {
         auto [a, b] = std::minmax(s, t);
+        touchAt[pairKey(a, b)] = static_cast<std::uint32_t>(touches.size());
         touches.push_back({a, b, contacts, overlap, false});
     }
     void removeTouchAt(std::size_t i) {
-        touches[i] = touches.back();
+        touchAt.erase(pairKey(touches[i].a, touches[i].b));
+        if (i + 1 < touches.size()) {
+            touches[i] = touches.back();
+            touchAt[pairKey(touches[i].a, touches[i].b)] = static_cast<std::uint32_t>(i);
+        }
         touches.pop_back();
     }
     void holdTouches(std::uint32_t s) {
