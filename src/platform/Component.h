@@ -20,7 +20,8 @@ class Collider;
 struct Collision;
 struct ClassInfo;
 
-class Component {
+// Aligned to a cache line: the first holds what the frame's walks check (flags, object).
+class alignas(64) Component {
 public:
     Component() = default;
     Component(const Component&) = delete;

@@ -44,7 +44,7 @@ Vec2 Transform::inverseTransformPoint(Vec2 world) const {
 
 // ---- GameObject ----
 
-GameObject::GameObject(Engine& engine, std::string n) : name(std::move(n)), engine_(&engine) {
+GameObject::GameObject(Engine& engine, std::string n) : engine_(&engine), name(std::move(n)) {
     transform_.owner_ = this;
 }
 

@@ -38,7 +38,16 @@ private:
     GameObject* owner_ = nullptr;
 };
 
-class GameObject {
+// Aligned to a cache line, whose first one holds what the frame's walks read of every object
+// (the transform, the active flags, the parent): each object they visit costs them one line.
+class alignas(64) GameObject {
+    Transform transform_;
+    bool active_ = true;
+    bool destroyed_ = false;  // destruction requested; gone at the end of the frame
+    bool keepAlive_ = false;  // survives scene loads
+    GameObject* parent_ = nullptr;
+    Engine* engine_;
+
 public:
     std::string name;
 
@@ -86,14 +95,8 @@ private:
     GameObject(Engine& engine, std::string name);
     Component& attach(std::unique_ptr<Component> c, const ClassInfo* info);
 
-    Engine* engine_;
     unsigned long sequence_ = 0;  // creation order among the engine's objects
-    Transform transform_;
     std::string tag_ = "Untagged";
-    bool active_ = true;
-    bool destroyed_ = false;  // destruction requested; gone at the end of the frame
-    bool keepAlive_ = false;  // survives scene loads
-    GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
