@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -119,6 +121,14 @@ Geometry geometryOf(const Collider& c, const Pose& pose) {
 
 bool live(const GameObject& o) { return !o.destroyed() && o.activeInHierarchy(); }
 
+// Whether two values of a type made of floats alone hold the same bits.
+template <class T> bool sameBits(const T& a, const T& b) {
+    static_assert(sizeof(T) % sizeof(float) == 0 && std::is_trivially_copyable_v<T>, "floats only, no padding");
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+static_assert(sizeof(Vec2) == 2 * sizeof(float) && sizeof(Vec3) == 3 * sizeof(float) &&
+              sizeof(PhysicsMaterial2D) == 2 * sizeof(float));
+
 // The loader keeps layers within 0..15 and masks within 16 bits; code that sets others gets the
 // nearest layer and the mask's low bits.
 std::uint16_t categoryOf(const Collider& c) { return static_cast<std::uint16_t>(1u << std::clamp(c.layer, 0, 15)); }
@@ -145,7 +155,8 @@ struct PhysicsSystem::Impl {
     // --- scene to world ---
     void push() {
         for (BodyRecord& r : bodies) pushBody(r);
-        for (ShapeRecord& r : shapes) pushShape(r);
+        const unsigned long structure = engine.structureVersion();
+        for (ShapeRecord& r : shapes) pushShape(r, structure);
     }
 
     void pushBody(BodyRecord& r) {
@@ -190,33 +201,39 @@ struct PhysicsSystem::Impl {
     }
 
     // Nothing to push: a collider on a root object whose shape is made and whose own fields, and
-    // its transform's (for a shape on a body of its own), are as last pushed.
+    // its transform's (for a shape on a body of its own), are as last pushed. Compared bit for bit,
+    // which is fewer instructions than float comparisons for the hundreds of placed pickups a step
+    // looks at: a value written again equal but with other bits (-0 for 0) only takes the longer
+    // way once.
     static bool unchanged(const ShapeRecord& r, const Collider& c) {
         if (!r.rootObject || r.shape == ShapeId{} || r.owner != r.attached) return false;
         const Transform& t = *r.transform;
-        if (t.localScale != r.scale || c.offset != r.geometry.offset || c.isTrigger != r.trigger ||
-            !(c.sharedMaterial == r.material) || c.layer != r.layer || c.layerMask != r.layerMask)
+        if (!sameBits(t.localScale, r.scale) || !sameBits(c.offset, r.geometry.offset) || c.isTrigger != r.trigger ||
+            !sameBits(c.sharedMaterial, r.material) || c.layer != r.layer || c.layerMask != r.layerMask)
             return false;
-        if (!r.owner && (t.localPosition.xy() != r.position || t.localRotation != r.angle)) return false;
+        if (!r.owner && (!sameBits(t.localPosition.x, r.position.x) || !sameBits(t.localPosition.y, r.position.y) ||
+                         !sameBits(t.localRotation, r.angle)))
+            return false;
         switch (r.kind) {
-        case ColliderShape::circle: return static_cast<const CircleCollider2D&>(c).radius == r.radius;
+        case ColliderShape::circle: return sameBits(static_cast<const CircleCollider2D&>(c).radius, r.radius);
         case ColliderShape::edge: {
             const auto& edge = static_cast<const EdgeCollider2D&>(c);
             return edge.geometryVersion() == r.geometry.version && edge.oneSided == r.geometry.oneSided;
         }
         case ColliderShape::capsule: {
             const auto& capsule = static_cast<const CapsuleCollider2D&>(c);
-            return capsule.size == r.size && capsule.vertical == r.geometry.vertical;
+            return sameBits(capsule.size, r.size) && capsule.vertical == r.geometry.vertical;
         }
         }
         return false;
     }
 
-    void pushShape(ShapeRecord& r) {
+    // `structure` is the engine's structure version, which pushing never changes.
+    void pushShape(ShapeRecord& r, unsigned long structure) {
         Collider& c = *r.collider;
-        if (r.attachedAt != engine.structureVersion()) {
+        if (r.attachedAt != structure) {
             r.attached = c.attachedRigidbody();
-            r.attachedAt = engine.structureVersion();
+            r.attachedAt = structure;
             r.rootObject = c.gameObject().parent() == nullptr;
         } else if (unchanged(r, c)) {
             return;
