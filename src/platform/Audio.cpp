@@ -5,6 +5,7 @@
 #include "platform/Synth.h"
 
 #include <stdexcept>
+#include <utility>
 
 AudioSystem::AudioSystem(Engine& engine, bool headless, AudioDevice::Opening opening)
     : engine_(engine), device_(headless, opening), baker_(AudioDevice::sampleRate) {
@@ -40,7 +41,7 @@ void AudioSystem::makeReady(int clip) {
 
 void AudioSystem::advance(float realSeconds) {
     baker_.step();
-    for (const auto& [clip, samples] : baker_.takeFinished()) device_.fill(ClipId(clip), samples);
+    for (auto& [clip, samples] : baker_.takeFinished()) device_.fill(ClipId(clip), std::move(samples));
     device_.advance(realSeconds);
 }
 

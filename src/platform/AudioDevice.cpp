@@ -55,18 +55,26 @@ private:
 
 void AudioDevice::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
+namespace {
+
+enum class Opened { yes, audioOnly, no };  // audioOnly: SDL audio started, the mixer did not
+
+Opened openSdlAudio() {
+    QuietStderr quiet;  // process-wide: another thread's lines in these milliseconds go too
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Opened::no;
+    if (Mix_OpenAudio(AudioDevice::sampleRate, AUDIO_S16SYS, 2, kBufferFrames) != 0) return Opened::audioOnly;
+    return Opened::yes;
+}
+
+void sayNoDevice() { std::fprintf(stderr, "inkroll: no sound device found; the game runs without sound\n"); }
+
+}  // namespace
+
 bool AudioDevice::openSystemDevice() {
-    bool opened = false;
-    {
-        QuietStderr quiet;  // process-wide: another thread's lines in these milliseconds go too
-        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-                 Mix_OpenAudio(AudioDevice::sampleRate, AUDIO_S16SYS, 2, kBufferFrames) == 0;
-    }
-    // Closing a driver that found nothing may wait for its own threads (ALSA's device watcher
-    // sleeps in tenths of a second): one more reason to open the device behind the window.
-    if (!opened && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (!opened) std::fprintf(stderr, "inkroll: no sound device found; the game runs without sound\n");
-    return opened;
+    const Opened opened = openSdlAudio();
+    if (opened == Opened::audioOnly) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (opened != Opened::yes) sayNoDevice();
+    return opened == Opened::yes;
 }
 
 AudioDevice::AudioDevice(bool headless, Opening opening, std::function<bool()> open) {
@@ -74,19 +82,32 @@ AudioDevice::AudioDevice(bool headless, Opening opening, std::function<bool()> o
 #ifdef __EMSCRIPTEN__
     opening = Opening::now;
 #endif
+    const auto openHere = [&] {
+        if (open ? open() : openSystemDevice()) takeDevice();
+    };
     if (opening == Opening::now) {
-        if (open()) takeDevice();
+        openHere();
         return;
     }
     opener_ = std::make_unique<Opener>();
     try {
         opener_->thread = std::thread([opener = opener_.get(), open] {
-            opener->opened = open();
-            opener->done.store(true, std::memory_order_release);
+            if (open) {
+                opener->opened = open();
+                opener->answered.store(true, std::memory_order_release);
+                return;
+            }
+            const Opened opened = openSdlAudio();
+            if (opened != Opened::yes) sayNoDevice();
+            opener->opened = opened == Opened::yes;
+            opener->answered.store(true, std::memory_order_release);
+            // Closing a driver that found nothing may wait for its own threads (ALSA's device
+            // watcher sleeps in tenths of a second): done after the answer, so nothing waits.
+            if (opened == Opened::audioOnly) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         });
     } catch (const std::system_error&) {  // no thread to spare: open it here
         opener_.reset();
-        if (open()) takeDevice();
+        openHere();
     }
 }
 
@@ -100,9 +121,14 @@ void AudioDevice::takeDevice() {
 }
 
 void AudioDevice::settle(bool wait) {
-    if (!opener_ || (!wait && !opener_->done.load(std::memory_order_acquire))) return;
-    opener_->thread.join();
+    if (!opener_ || (!wait && !opener_->answered.load(std::memory_order_acquire))) return;
+    if (wait) opener_->thread.join();
     const bool opened = opener_->opened;
+    // After its answer the worker only returns, or closes SDL audio: a frame never waits for that.
+    if (opener_->thread.joinable()) {
+        if (opened) opener_->thread.join();
+        else closing_ = std::move(opener_->thread);
+    }
     opener_.reset();
     if (opened) takeDevice();
     for (Clip& clip : clips_) {
@@ -138,6 +164,7 @@ AudioDevice::~AudioDevice() {
         open_ = opener_->opened;
         opener_.reset();
     }
+    if (closing_.joinable()) closing_.join();
     if (!open_) return;
     Mix_HaltChannel(-1);
     channels_.clear();  // chunks go before the mixer closes
@@ -169,7 +196,7 @@ ClipId AudioDevice::addClip() {
     return ClipId(int(clips_.size()) - 1);
 }
 
-void AudioDevice::fill(ClipId id, const std::vector<float>& samples) {
+void AudioDevice::fill(ClipId id, std::vector<float> samples) {
     if (int(id) < 0 || int(id) >= int(clips_.size())) throw std::out_of_range("audio: no clip " + std::to_string(int(id)));
     if (samples.empty()) throw std::invalid_argument("audio: a clip needs at least one sample");
     Clip& clip = clips_[int(id)];
@@ -177,7 +204,7 @@ void AudioDevice::fill(ClipId id, const std::vector<float>& samples) {
     clip.frames = long(samples.size());
     clip.filled = true;
     if (opener_) {
-        clip.waiting = samples;  // converted once the device's format is known
+        clip.waiting = std::move(samples);  // converted once the device's format is known
         return;                  // its channels wait for the device
     }
     if (open_) load(clip, samples);

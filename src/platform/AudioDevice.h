@@ -33,11 +33,12 @@ public:
     // opens at once whatever is asked).
     enum class Opening { now, behind };
     // Opens SDL audio and the mixer; false, with SDL audio closed again, when there is no
-    // device to play on. What a worker runs unless a test gives its own.
+    // device to play on.
     static bool openSystemDevice();
 
-    explicit AudioDevice(bool headless, Opening opening = Opening::now,
-                         std::function<bool()> open = &AudioDevice::openSystemDevice);
+    // `open` opens the device in place of openSystemDevice (tests hold a worker back with it);
+    // without one, a worker that finds no device answers first and closes SDL audio after.
+    explicit AudioDevice(bool headless, Opening opening = Opening::now, std::function<bool()> open = nullptr);
     // Waits for a worker still opening the device, then closes it.
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
@@ -55,7 +56,8 @@ public:
     // once: a channel played before then is playing, and starts sounding when the samples come.
     ClipId addClip();
     // Mono samples in -1..1 at sampleRate, converted to the device's format once. Not empty.
-    void fill(ClipId clip, const std::vector<float>& samples);
+    // Taken by value: while the device opens they are kept as they are, not copied.
+    void fill(ClipId clip, std::vector<float> samples);
     bool isFilled(ClipId clip) const;
     // A stopped channel for the clip, at volume 1, pitch 1, not looping.
     ChannelId addChannel(ClipId clip);
@@ -127,9 +129,11 @@ private:
         float startedAt = 1;  // the pitch of the last start: the copy it may still be playing
     };
 
-    // The worker opening the device; `done` is set when `opened` holds its answer.
+    // The worker opening the device; `answered` is set when `opened` holds its answer. After a
+    // failed open it may go on closing SDL audio, which can take a tenth of a second: nothing
+    // waits for that but quitting.
     struct Opener {
-        std::atomic<bool> done{false};
+        std::atomic<bool> answered{false};
         bool opened = false;
         std::thread thread;
     };
@@ -153,6 +157,7 @@ private:
                                       int fromChannels, int fromRate) const;
 
     std::unique_ptr<Opener> opener_;  // while the device is opening
+    std::thread closing_;             // a worker closing SDL audio after a failed open
     bool open_ = false;
     int deviceRate_ = 0;
     std::uint16_t deviceFormat_ = 0;
