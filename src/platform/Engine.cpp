@@ -115,6 +115,7 @@ bool Engine::keepFirstOfTag(GameObject& newcomer) {
         return false;
     }
     keepAlive(newcomer);
+    newcomer.keeper_ = true;
     return true;
 }
 

@@ -12,6 +12,8 @@
 #include <typeinfo>
 #include <vector>
 
+struct Template;
+
 // Position, rotation about the view axis (degrees) and scale, relative to the parent.
 class Transform {
 public:
@@ -97,6 +99,8 @@ private:
 
     unsigned long sequence_ = 0;  // creation order among the engine's objects
     std::string tag_ = "Untagged";
+    bool keeper_ = false;  // kept by the keepers' rule (Engine::keepFirstOfTag)
+    const Template* placedFrom_ = nullptr;  // the template a content file placed it from, if any
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

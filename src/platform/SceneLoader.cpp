@@ -2,10 +2,13 @@
 
 #include "platform/JsonFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -183,7 +186,74 @@ void SceneLoader::buildScene(const std::string& sceneName, const Json& doc) {
         ctx.fail("objects", "a scene file holds {\"objects\": [...]}");
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "objects") ctx.fail(it.key(), "unknown key");
-    for (const Json& description : doc["objects"]) roots_.push_back(&buildObject(description, nullptr, &roots_));
+    const std::vector<const GameObject*> keepers = keepersBroughtAgain(doc["objects"]);
+    for (const Json& description : doc["objects"]) {
+        if (std::find(keepers.begin(), keepers.end(), keeperPlacedAs(description)) != keepers.end()) continue;
+        roots_.push_back(&buildObject(description, nullptr, &roots_));
+    }
+}
+
+namespace {
+// The tag and active state an object description gives its object; an instance without its own
+// takes its template's.
+struct Placed {
+    const Json* tag = nullptr;
+    bool active = true;
+};
+Placed placedAs(const Json& description, const Json* templateDescription) {
+    Placed p;
+    for (const Json* d : {templateDescription, &description}) {
+        if (!d || !d->is_object()) continue;
+        if (auto it = d->find("tag"); it != d->end() && it->is_string()) p.tag = &*it;
+        if (auto it = d->find("active"); it != d->end() && it->is_boolean()) p.active = it->get<bool>();
+    }
+    return p;
+}
+}  // namespace
+
+// The alive keeper that an instance in a scene file places again: one placed from the same
+// template, carrying the tag the instance would carry; null when there is none. Active only: an
+// inactive copy never runs the keepers' rule.
+const GameObject* SceneLoader::keeperPlacedAs(const Json& description) const {
+    if (!description.is_object()) return nullptr;
+    auto placed = description.find("template");
+    if (placed == description.end() || !placed->is_string()) return nullptr;
+    for (const auto& o : engine_.objects_) {
+        if (!o->keeper_ || o->destroyed_ || !o->activeInHierarchy() || !o->placedFrom_) continue;
+        if (o->placedFrom_->name != placed->get_ref<const std::string&>()) continue;
+        const Placed p = placedAs(description, &o->placedFrom_->description);
+        if (p.active && p.tag && *p.tag == o->tag()) return o.get();
+    }
+    return nullptr;
+}
+
+// Loading a scene again brings a second copy of each keeper it places; the copy would find
+// exactly two objects with its tag at its creation and destroy itself at once (the keepers'
+// rule), so it is not built at all: neither its objects nor its creation steps. Only where the
+// file carries the tag on that one object: with more copies the rule keeps them all.
+std::vector<const GameObject*> SceneLoader::keepersBroughtAgain(const Json& objects) {
+    std::vector<const GameObject*> keepers;
+    for (const Json& d : objects)
+        if (const GameObject* k = keeperPlacedAs(d)) keepers.push_back(k);
+    if (keepers.empty()) return keepers;
+    std::map<std::string, int> tagged;  // the keepers' tags, on how many objects of the file
+    for (const GameObject* k : keepers) tagged[k->tag()] = 0;
+    std::function<void(const Json&, int)> count = [&](const Json& d, int depth) {
+        if (!d.is_object() || depth > 200) return;
+        const Json* templateDescription = nullptr;
+        if (auto t = d.find("template"); t != d.end() && t->is_string())
+            templateDescription = &engine_.templateNamed(t->get<std::string>()).description;
+        if (const Json* tag = placedAs(d, templateDescription).tag)
+            if (auto it = tagged.find(tag->get<std::string>()); it != tagged.end()) ++it->second;
+        for (const Json* from : {templateDescription, &d})
+            if (from && from->is_object())
+                if (auto c = from->find("children"); c != from->end() && c->is_array())
+                    for (const Json& child : *c) count(child, depth + 1);
+    };
+    for (const Json& d : objects) count(d, 0);
+    keepers.erase(std::remove_if(keepers.begin(), keepers.end(), [&](const GameObject* k) { return tagged[k->tag()] != 1; }),
+                  keepers.end());
+    return keepers;
 }
 
 GameObject& SceneLoader::buildClone(const Template& t, GameObject* parent) {
@@ -252,6 +322,7 @@ GameObject& SceneLoader::buildInstance(const Json& description, GameObject* pare
     // dozens of instances reads no keys and builds no messages for them.
     const bool planned = t.plan && t.plan->engine == &engine_;
     GameObject& o = planned ? buildPlanned(t.plan->root, parent, roots) : buildObject(t.description, parent, roots);
+    o.placedFrom_ = &t;
     roots->push_back(&o);
     file_ = saved;
     if (description.contains("name")) o.name = name;

@@ -63,6 +63,8 @@ private:
     void applyComponents(GameObject& o, const Json& list, const std::vector<GameObject*>* roots, bool mayOverride);
     void applyTransform(GameObject& o, const Json& description);
     LoadContext context(const std::string& where, const std::vector<GameObject*>* roots);
+    const GameObject* keeperPlacedAs(const Json& description) const;
+    std::vector<const GameObject*> keepersBroughtAgain(const Json& objects);
 
     Engine& engine_;
     std::string file_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -189,6 +190,44 @@ TEST_F(EngineTest, keptObjectSurvivesReloadAndTheNewcomerLeaves) {
     ASSERT_EQ(engine.countWithTag("Keeper"), 1);
     EXPECT_EQ(engine.findWithTag("Keeper"), first);
     EXPECT_EQ(engine.find("Other")->name, "Other") << "the rest of the scene was rebuilt";
+}
+
+// Loading a scene brings no second copy of an alive keeper that it places from the same
+// template: the copy is not built at all (the keepers' rule would destroy it at its creation),
+// unless the file's copy would not meet that rule.
+TEST_F(EngineTest, aSceneBuildsNoSecondCopyOfAKeeperItPlacesAgain) {
+    struct Case {
+        const char* then;
+        int keeperObjects;  // objects named "Keeper" after the load, inactive ones too
+        bool copyAwoke;
+    } cases[] = {
+        {"KeeperPlaced", 1, false},
+        {"KeeperPlacedTwice", 3, true},     // two copies in the file: the rule keeps all three
+        {"KeeperPlacedInactive", 2, false},  // an inactive copy never runs the rule: built, stays
+        {"KeeperRetagged", 2, true},         // another tag: not that keeper's copy
+    };
+    for (const Case& c : cases) {
+        Engine e(INKROLL_TEST_CONTENT_DIR);
+        e.registry.add<Recorder>("Recorder");
+        e.registry.add<KeepAlive>("KeepAlive");
+        e.loadScene("KeeperPlaced");
+        e.frame(0.02f);
+        e.frame(0.02f);
+        GameObject* kept = e.findWithTag("Keeper");
+        ASSERT_NE(kept, nullptr);
+        take();
+        e.loadScene(c.then);
+        e.frame(0.02f);
+        e.frame(0.02f);
+        e.frame(0.02f);
+        const auto named = std::count_if(e.objects().begin(), e.objects().end(),
+                                         [](const auto& o) { return o->name == "Keeper"; });
+        EXPECT_EQ(named, c.keeperObjects) << c.then;
+        EXPECT_EQ(e.findWithTag("Keeper"), kept) << c.then;
+        const std::vector<std::string> log = take();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "k:Awake") > 0, c.copyAwoke) << c.then;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "o:Awake"), 1) << c.then << ": the rest of the scene was built";
+    }
 }
 
 TEST_F(EngineTest, requiredLookupsNameWhatIsMissingAndOptionalOnesReturnNull) {
