@@ -194,6 +194,10 @@ try {
     const saves = await readSaves(page);
     const best = saves && saves.gameData ? JSON.parse(saves.gameData).highscore : null;
     expect(best > 0, `the saved best distance is ${best}`);
+    // A new player's first run is the best: the distance readout and the panel show what was saved.
+    const shown = distanceOf(await shownText(page, 'Canvas/Distance'));
+    const panel = distanceOf(await shownText(page, 'Canvas/GameOverPanel/Result/Score'));
+    expect(shown === best && panel === best, `the readout shows ${shown} and the panel ${panel}, the save ${best}`);
     expect(page.errors.length === 0, page.errors.join('; '));
     return `best ${best}`;
   });
@@ -201,15 +205,15 @@ try {
   await check('a record sent at the game over appears in the score service\'s list', async () => {
     if (!options.scores) return 'skipped: no --scores address';
     const data = JSON.parse((await readSaves(page)).gameData);
-    // The first run of a new player is a record of the equipped ball, the game's first one. The
-    // record saved at the fall may be a frame's travel short of the one the game holds and sends.
-    const sent = {name: data.playerName, atLeast: data.highscoreImpulsePower, ball_name: 'LightStorm'};
-    expect(sent.atLeast > 0, `the ball's saved record is ${sent.atLeast}`);
+    // The first run of a new player is a record of the equipped ball, the game's first one: the
+    // record saved at the fall is the one the game holds and sends.
+    const sent = {name: data.playerName, score: data.highscoreImpulsePower, ball_name: 'LightStorm'};
+    expect(sent.score > 0, `the ball's saved record is ${sent.score}`);
     const listed = async () => {
       const reply = await fetch(options.scores);
       expect(reply.ok, `the score list answers ${reply.status}`);
       return (await reply.json()).data.find((row) =>
-        row.name === sent.name && row.ball_name === sent.ball_name && row.score >= sent.atLeast);
+        row.name === sent.name && row.ball_name === sent.ball_name && row.score === sent.score);
     };
     expect(!(await listed()), 'the record is listed before it was sent');
     const send = await page.evaluate(() => Module.inkrollUiCentre('Canvas/GameOverPanel/Send'));
