@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -28,9 +33,9 @@ struct SqliteStore::Connection {
     sqlite3_stmt* top = nullptr;
     sqlite3_stmt* topOfBall = nullptr;
 
-    Connection(const std::filesystem::path& file, SqliteSync sync) {
+    explicit Connection(const std::filesystem::path& file) {
         try {
-            open(file, sync);
+            open(file);
         } catch (...) {
             release();  // a constructor that throws runs no destructor
             throw;
@@ -56,17 +61,17 @@ struct SqliteStore::Connection {
         return s;
     }
 
-    void open(const std::filesystem::path& file, SqliteSync sync) {
+    void open(const std::filesystem::path& file) {
         if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
             fail("cannot open the database");
         // A writer from another process (a tool, a second service) waits its turn for up to 5 s.
         sqlite3_busy_timeout(db, kBusyMilliseconds);
         exec("PRAGMA journal_mode=WAL;");
-        // See SqliteSync. Commits are grouped (see add), so a flush is paid once per batch.
-        exec(sync == SqliteSync::full ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
-        // The log file is cut back to this size when it starts again from its top.
-        exec("PRAGMA journal_size_limit=67108864;");
+        // A commit writes the log without flushing it: the store's flushers do that, beside the
+        // next commit (see SqliteSync). Copies of the log into the database still flush both
+        // files, so the log never starts again over pages the database does not hold on disk.
+        exec("PRAGMA synchronous=NORMAL;");
         exec(kSchema);
         insert = prepare("INSERT INTO scores (name, score, ball_name) VALUES (?1, ?2, ?3)");
         top = prepare("SELECT name, score, ball_name FROM scores ORDER BY score DESC, id LIMIT ?1");
@@ -79,6 +84,10 @@ namespace {
 
 // Frames left uncopied that the writer may copy itself between two batches.
 constexpr int kCatchUpFrames = 200;
+// Frames written since the copier's last round that wake it before its second is up.
+constexpr int kCopyFrames = 4096;
+// A pause in the scores this long before a batch lets the log start again after it.
+constexpr auto kQuiet = std::chrono::milliseconds(50);
 
 int countLogFrames(void* frames, sqlite3*, const char*, int count) {
     static_cast<std::atomic<int>*>(frames)->store(count);
@@ -94,11 +103,26 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync, int
     static std::once_flag uncounted;
     std::call_once(uncounted, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     // Both fail here, at start, when the file cannot be used.
-    writer_ = std::make_unique<Connection>(file_, sync_);
-    auto copier = std::make_shared<Connection>(file_, sync_);
-    // The hook replaces SQLite's own checkpoints after commits: they would stall the writer.
-    sqlite3_wal_hook(writer_->db, countLogFrames, &logFrames_);
+    writer_ = std::make_unique<Connection>(file_);
+    auto copier = std::make_shared<Connection>(file_);
+    // The log exists once a connection is open, and stays while any of this store's are.
+    const std::string log = file_.string() + "-wal";
+    log_ = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (log_ < 0) throw StoreError("cannot open the log " + log + ": " + std::strerror(errno));
+    // The files' names on disk too, for the first scores to survive a power cut.
+    if (sync_ == SqliteSync::full) {
+        const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+        const int f = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (f >= 0) {
+            ::fsync(f);
+            ::close(f);
+        }
+    }
+    openedWriter();
     writerThread_ = std::thread([this] { writeLoop(); });
+    // With full, a second flusher starts on what was committed during the first one's flush
+    // instead of waiting for it; with normal, one keeps the log flushed.
+    for (int i = 0; i < (sync_ == SqliteSync::full ? 2 : 1); ++i) flushers_.emplace_back([this] { flushLoop(); });
     checkpointer_ = std::thread([this, copier] {
         std::unique_lock lock(checkpointMutex_);
         while (!stopCheckpoints_) {
@@ -118,6 +142,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync, int
                     break;
                 if (logFrames - copied <= kCatchUpFrames) break;
             }
+            copiedFrames_.store(copied);
             lock.lock();
             copy_ = logFrames >= checkpointFrames_ ? Copy::writer : Copy::idle;
         }
@@ -132,11 +157,27 @@ SqliteStore::~SqliteStore() {
     queued_.notify_all();
     writerThread_.join();
     {
+        std::lock_guard lock(flushMutex_);
+        stopFlushing_ = true;
+    }
+    committed_.notify_all();
+    for (std::thread& f : flushers_) f.join();
+    ::close(log_);
+    {
         std::lock_guard lock(checkpointMutex_);
         stopCheckpoints_ = true;
     }
     checkpointWanted_.notify_all();
     checkpointer_.join();
+}
+
+void SqliteStore::openedWriter() {
+    // The hook replaces SQLite's own checkpoints after commits: they would stall the writer.
+    sqlite3_wal_hook(writer_->db, countLogFrames, &logFrames_);
+    // When the log starts again from its top, SQLite cuts the file back to this size. Cutting a
+    // long log took the writer 70-180 ms: the file is left as long as the log may grow instead.
+    const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(std::int64_t{4096} * 16 * checkpointFrames_);
+    writer_->exec(limit.c_str());
 }
 
 std::unique_ptr<SqliteStore::Connection> SqliteStore::borrow() {
@@ -148,7 +189,7 @@ std::unique_ptr<SqliteStore::Connection> SqliteStore::borrow() {
             return c;
         }
     }
-    return std::make_unique<Connection>(file_, sync_);
+    return std::make_unique<Connection>(file_);
 }
 
 void SqliteStore::giveBack(std::unique_ptr<Connection> c) {
@@ -180,15 +221,23 @@ void SqliteStore::add(const ScoreRow& row) {
     if (!mine.error.empty()) throw StoreError(mine.error);
 }
 
-// Group commit: every score waiting is written in one transaction, while the next ones queue.
+// Group commit: the scores waiting are written in one transaction, while the next ones queue.
 void SqliteStore::writeLoop() {
     std::vector<Pending*> batch;
     for (;;) {
+        bool quiet = false;  // no score came for a while before this batch
         {
             std::unique_lock lock(queueMutex_);
+            if (queue_.empty() && !stopWriting_)
+                quiet = !queued_.wait_for(lock, kQuiet, [this] { return stopWriting_ || !queue_.empty(); });
             queued_.wait(lock, [this] { return stopWriting_ || !queue_.empty(); });
             if (queue_.empty()) return;  // stopping, and every score queued is written
-            batch.swap(queue_);
+            if (queue_.size() <= kBatchRows) {
+                batch.swap(queue_);
+            } else {
+                batch.assign(queue_.begin(), queue_.begin() + kBatchRows);
+                queue_.erase(queue_.begin(), queue_.begin() + kBatchRows);
+            }
         }
         std::string error;
         try {
@@ -196,25 +245,42 @@ void SqliteStore::writeLoop() {
         } catch (const StoreError& e) {
             error = e.what();
         }
+        if (error.empty()) {
+            // Committed: the flushers take it from here.
+            std::lock_guard lock(flushMutex_);
+            if (sync_ == SqliteSync::full) unflushed_.insert(unflushed_.end(), batch.begin(), batch.end());
+            logDirty_ = true;
+        }
+        committed_.notify_one();
         // A released score's request goes on at once: its Pending is gone after release.
-        for (Pending* p : batch) {
-            p->error = error;
-            p->done.release();
+        if (!error.empty() || sync_ == SqliteSync::normal) {
+            for (Pending* p : batch) {
+                p->error = error;
+                p->done.release();
+            }
         }
         batch.clear();
 
-        if (logFrames_.load() >= checkpointFrames_) checkpoint();
+        const int frames = logFrames_.load();
+        if (frames >= checkpointFrames_ || frames - copiedFrames_.load() >= kCopyFrames)
+            checkpoint(quiet || frames >= 16 * checkpointFrames_);
     }
 }
 
-// After a commit that left the log long: start the copier, or copy its last few frames.
-void SqliteStore::checkpoint() {
+// After a commit that left the log long, or grown since the last copy: start the copier, or
+// copy the log's last few frames and start it again from its top when scores may wait for that
+// (`mayWait`).
+void SqliteStore::checkpoint(bool mayWait) {
     std::unique_lock lock(checkpointMutex_);
-    if (copy_ == Copy::idle) {
+    const int frames = logFrames_.load();
+    const bool restart = copy_ == Copy::writer && mayWait && frames >= checkpointFrames_;
+    // Also when the writes went on long since the copier's last round: its turn again, so
+    // that the writer's share stays short.
+    if (copy_ == Copy::idle || (copy_ == Copy::writer && !restart && frames - copiedFrames_.load() > kCatchUpFrames)) {
         copy_ = Copy::copier;
         lock.unlock();
         checkpointWanted_.notify_one();
-    } else if (copy_ == Copy::writer) {
+    } else if (restart) {
         lock.unlock();
         // Then the whole log is in the database, and the next commit writes it from its top.
         // The log can start again only once no reader still reads its older pages: waits for
@@ -228,7 +294,9 @@ void SqliteStore::checkpoint() {
                     return tries < 50 ? 1 : 0;
                 },
                 nullptr);
-            sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+            if (sqlite3_wal_checkpoint_v2(writer_->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) ==
+                SQLITE_OK)
+                copiedFrames_.store(0);
             sqlite3_busy_timeout(writer_->db, kBusyMilliseconds);
         }
         lock.lock();
@@ -236,10 +304,33 @@ void SqliteStore::checkpoint() {
     }
 }
 
+// Flushes the log to disk, for every batch committed before the flush began; with several
+// flushers, a batch committed during one flush is taken by the next flusher free.
+void SqliteStore::flushLoop() {
+    std::vector<Pending*> batch;
+    std::unique_lock lock(flushMutex_);
+    for (;;) {
+        committed_.wait(lock, [this] { return stopFlushing_ || logDirty_; });
+        if (!logDirty_) return;  // stopping, and everything committed is flushed
+        batch.swap(unflushed_);
+        logDirty_ = false;
+        lock.unlock();
+        std::string error;
+        if (::fdatasync(log_) != 0) error = std::string("cannot flush the scores to disk: ") + std::strerror(errno);
+        // The scores are in the database even so; a client told 503 may send its score again.
+        for (Pending* p : batch) {
+            p->error = error;
+            p->done.release();
+        }
+        batch.clear();
+        lock.lock();
+    }
+}
+
 void SqliteStore::writeBatch(const std::vector<Pending*>& batch) {
     if (!writer_) {
-        writer_ = std::make_unique<Connection>(file_, sync_);
-        sqlite3_wal_hook(writer_->db, countLogFrames, &logFrames_);
+        writer_ = std::make_unique<Connection>(file_);
+        openedWriter();
     }
     Connection& c = *writer_;
     try {
