@@ -187,6 +187,9 @@ std::vector<std::uint8_t> AudioDevice::convert(const std::uint8_t* data, long by
         if (SDL_ConvertAudio(&cvt) < 0)
             throw std::runtime_error(std::string("audio: cannot convert a clip: ") + SDL_GetError());
         buffer.resize(std::size_t(cvt.len_cvt));
+        // The conversion needs room for its widest step (mono floats made stereo take twice their
+        // size before they become 16-bit); the clip keeps only what it plays.
+        buffer.shrink_to_fit();
     }
     return buffer;
 }
@@ -274,8 +277,8 @@ void AudioDevice::dropUnusedCopies(ClipId id) {
 std::size_t AudioDevice::sampleBytes() const {
     std::size_t bytes = 0;
     for (const Clip& clip : clips_) {
-        bytes += clip.data.size();
-        for (const Pitched& p : clip.pitched) bytes += p.data.size();
+        bytes += clip.data.capacity();
+        for (const Pitched& p : clip.pitched) bytes += p.data.capacity();
     }
     return bytes;
 }

@@ -89,9 +89,9 @@ public:
     // filled while it was opening (a frame does not pay for them all).
     void advance(float realSeconds);
 
-    // Bytes of sample data held in the device's format: every clip, and one copy per pitch
-    // other than 1 that a channel of the clip last played it at (channels share such copies).
-    // 0 without a device.
+    // Bytes of sample data held (allocated, not only used) in the device's format: every clip,
+    // and one copy per pitch other than 1 that a channel of the clip last played it at
+    // (channels share such copies). 0 without a device.
     std::size_t sampleBytes() const;
 
 private:

@@ -67,6 +67,18 @@ TEST_F(AudioDeviceTest, channelsAtOnePitchShareOneCopyOfTheClip) {
     EXPECT_EQ(withBell - twoCopies, plain) << "the second clip holds only itself";
 }
 
+TEST_F(AudioDeviceTest, aClipHoldsOnlyWhatItPlays) {
+    // The conversion from mono floats passes through a buffer twice the clip's final size.
+    const long frames = AudioDevice::sampleRate / 10;
+    clip();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    const std::size_t played = std::size_t(frames) * std::size_t(channels) * (SDL_AUDIO_BITSIZE(format) / 8) *
+                               std::size_t(rate) / AudioDevice::sampleRate;
+    EXPECT_EQ(device->sampleBytes(), played);
+}
+
 TEST_F(AudioDeviceTest, aCopyGoesWhenNoChannelLastPlayedAtItsPitch) {
     const ClipId drum = clip();
     const std::size_t plain = device->sampleBytes();
