@@ -1,6 +1,7 @@
 #pragma once
-// The distance label shown when a run starts ("15230m"); it hides itself 3.5 s later. Like the
-// distance readout it changes only as the world steps and shows where the frame's steps left the ball.
+// The distance label shown when a run starts ("15230m"); it hides itself 3.5 s later, or at the
+// fall if the run ends sooner. Like the distance readout it changes only as the world steps and
+// shows where the frame's steps left the ball.
 
 #include "platform/Component.h"
 #include "platform/Describe.h"

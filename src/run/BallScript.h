@@ -58,6 +58,8 @@ public:
     Routine DisplayTextEnergy(int time);
 
     IPower* powerComponent() const { return power; }
+    // The ball has fallen and its death was handled: the run is over.
+    bool dead() const { return gameOver; }
 
 protected:
     Animator* animator = nullptr;

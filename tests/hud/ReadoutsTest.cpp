@@ -171,16 +171,20 @@ TEST_F(Readouts, theDistanceReadoutIsTheScoreEveryFrameAndAtTheFallTheSavedOne) 
     auto& distance = component<Text>("Canvas/Distance");
     auto& label = component<Text>("Canvas/DistanceText");  // still up: the run is under 3.5 s old
     const GameManager& gm = component<GameManager>("tag:GameManager");
-    int frame = 0;
+    int frame = 0, labelled = 0;
     for (; frame < 120 && engine().time.timeScale == 1; ++frame) {
         frames(1);
         ASSERT_EQ(distance.text, std::to_string(gm.score)) << "frame " << frame;
+        if (!label.gameObject().activeSelf()) continue;
         ASSERT_EQ(label.text, std::to_string(gm.score) + "m") << "frame " << frame;
+        ++labelled;
     }
     ASSERT_EQ(engine().time.timeScale, 0) << "the ball never fell";
+    EXPECT_GT(labelled, 10) << "the label was up while the ball flew";
     EXPECT_GT(gm.score, 5300) << "the ball travelled";
     const auto saved = nlohmann::json::parse(engine().prefs->getString("gameData", "0"));
     EXPECT_EQ(distance.text, std::to_string(saved.at("highscore").get<int>())) << "the readout shows the distance saved at the fall";
+    EXPECT_FALSE(object("Canvas/DistanceText").activeSelf()) << "the start's label goes at the fall, not over the game over screen";
     frames(30);
     EXPECT_EQ(distance.text, std::to_string(gm.score)) << "and holds it on the frozen game over screen";
 }
