@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -47,7 +48,6 @@ struct PostgresStore::Connection {
         expect(schema, PGRES_COMMAND_OK, "cannot create the table");
         Result commit{PQexec(conn, "COMMIT")};
         expect(commit, PGRES_COMMAND_OK, "cannot create the table");
-        prepare("insert", "INSERT INTO scores (name, score, ball_name) VALUES ($1, $2::integer, $3)");
         prepare("top", "SELECT name, score, ball_name FROM scores ORDER BY score DESC, id LIMIT $1::integer");
         prepare("topOfBall",
                 "SELECT name, score, ball_name FROM scores WHERE ball_name = $2 ORDER BY score DESC, id "
@@ -61,9 +61,17 @@ struct PostgresStore::Connection {
 
 PostgresStore::PostgresStore(std::string conninfo) : conninfo_(std::move(conninfo)) {
     giveBack(std::make_unique<Connection>(conninfo_));  // fails here, at start, when the server cannot be used
+    writerThread_ = std::thread([this] { writeLoop(); });
 }
 
-PostgresStore::~PostgresStore() = default;
+PostgresStore::~PostgresStore() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopWriting_ = true;
+    }
+    queued_.notify_all();
+    writerThread_.join();
+}
 
 std::unique_ptr<PostgresStore::Connection> PostgresStore::borrow() {
     {
@@ -82,17 +90,108 @@ void PostgresStore::giveBack(std::unique_ptr<Connection> c) {
     idle_.push_back(std::move(c));
 }
 
+// Returns once the score is committed, or throws with the reason it is not stored.
 void PostgresStore::add(const ScoreRow& row) {
-    auto c = borrow();
-    const std::string score = std::to_string(row.score);
-    const char* values[] = {row.name.c_str(), score.c_str(), row.ballName.c_str()};
-    const int lengths[] = {static_cast<int>(row.name.size()), static_cast<int>(score.size()),
-                           static_cast<int>(row.ballName.size())};
-    const int text[] = {0, 0, 0};
-    Result r{PQexecPrepared(c->conn, "insert", 3, values, lengths, text, 0)};
-    // The insert commits on its own; libpq returns once the server says it is durable.
-    c->expect(r, PGRES_COMMAND_OK, "cannot store the score");
-    giveBack(std::move(c));
+    Pending mine{&row, {}};
+    {
+        std::lock_guard lock(queueMutex_);
+        if (stopWriting_) throw StoreError("the store is closing");
+        queue_.push_back(&mine);
+    }
+    queued_.notify_one();
+    mine.done.acquire();
+    if (!mine.error.empty()) throw StoreError(mine.error);
+}
+
+// Group commit: the scores waiting are written in one statement, while the next ones queue.
+void PostgresStore::writeLoop() {
+    std::vector<Pending*> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(queueMutex_);
+            queued_.wait(lock, [this] { return stopWriting_ || !queue_.empty(); });
+            if (queue_.empty()) return;  // stopping, and every score queued is written
+            if (queue_.size() <= kBatchRows) {
+                batch.swap(queue_);
+            } else {
+                batch.assign(queue_.begin(), queue_.begin() + kBatchRows);
+                queue_.erase(queue_.begin(), queue_.begin() + kBatchRows);
+            }
+        }
+        writeBatch(batch);
+        // A released score's request goes on at once: its Pending is gone after release.
+        for (Pending* p : batch) p->done.release();
+        batch.clear();
+    }
+}
+
+namespace {
+
+// One INSERT of `count` rows, each row's three values bound: ($1, $2, $3), ($4, $5, $6)...
+// Rows are numbered in the order given, so equal scores keep their order of arrival.
+std::string insertOf(std::size_t count) {
+    std::string sql = "INSERT INTO scores (name, score, ball_name) VALUES ";
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string n = std::to_string(3 * i + 1), s = std::to_string(3 * i + 2), b = std::to_string(3 * i + 3);
+        sql += (i ? ", ($" : "($") + n + ", $" + s + "::integer, $" + b + ")";
+    }
+    return sql;
+}
+
+}  // namespace
+
+// Sets each score's error when it is not stored. A statement commits all its rows or none: when
+// the batch fails on a connection that still works, each score is tried again alone, so that one
+// row the database refuses costs only its own request a 503. A connection that broke fails the
+// whole batch; the next batch opens a new one.
+void PostgresStore::writeBatch(const std::vector<Pending*>& batch) {
+    auto fail = [&](const std::vector<Pending*>& rows, const std::string& error) {
+        for (Pending* p : rows) p->error = error;
+    };
+    if (!writer_) {
+        try {
+            writer_ = std::make_unique<Connection>(conninfo_);
+        } catch (const StoreError& e) {
+            return fail(batch, e.what());
+        }
+    }
+    auto insert = [this](const std::vector<Pending*>& rows) -> std::string {
+        std::vector<std::string> scores;
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        scores.reserve(rows.size());
+        for (const Pending* p : rows) {
+            scores.push_back(std::to_string(p->row->score));
+            values.insert(values.end(), {p->row->name.c_str(), scores.back().c_str(), p->row->ballName.c_str()});
+            lengths.insert(lengths.end(), {static_cast<int>(p->row->name.size()), static_cast<int>(scores.back().size()),
+                                           static_cast<int>(p->row->ballName.size())});
+        }
+        const std::string sql = insertOf(rows.size());
+        // libpq returns once the server says the statement's transaction is durable.
+        Result r{PQexecParams(writer_->conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                              lengths.data(), nullptr, 0)};
+        if (PQresultStatus(r.r) == PGRES_COMMAND_OK) return {};
+        try {
+            writer_->fail("cannot store the score");
+        } catch (const StoreError& e) {
+            return e.what();
+        }
+    };
+    std::string error = insert(batch);
+    if (error.empty()) return;
+    if (PQstatus(writer_->conn) != CONNECTION_OK) {
+        writer_.reset();
+        return fail(batch, error);
+    }
+    if (batch.size() == 1) return fail(batch, error);
+    for (Pending* p : batch) {
+        p->error = insert({p});
+        if (!p->error.empty() && PQstatus(writer_->conn) != CONNECTION_OK) {
+            writer_.reset();
+            std::vector<Pending*> rest(std::find(batch.begin(), batch.end(), p), batch.end());
+            return fail(rest, p->error);
+        }
+    }
 }
 
 std::vector<ScoreRow> PostgresStore::top(int limit, const std::optional<std::string>& ballName) {

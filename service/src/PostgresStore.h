@@ -1,13 +1,23 @@
 #pragma once
-// Scores in a PostgreSQL database, for a service spread over several machines. Each request
-// thread borrows a connection of its own from a small pool; a connection that broke is dropped
-// and a new one is opened by the next request, so the service recovers when the server is back.
+// Scores in a PostgreSQL database, for a service spread over several machines. Each reading
+// request thread borrows a connection of its own from a small pool; a connection that broke is
+// dropped and a new one is opened by the next request, so the service recovers when the server
+// is back.
+//
+// Writes go through one writer thread with a connection of its own: the scores that arrive while
+// it writes are written together next, in one statement (one transaction, one flush of the
+// server's log, one round trip), at most kBatchRows at a time. A score is acknowledged once the
+// server has committed its statement.
 
 #include "ScoreStore.h"
 
+#include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <string>
+#include <thread>
 #include <vector>
 
 class PostgresStore final : public ScoreStore {
@@ -16,18 +26,36 @@ public:
     // address). Passwords belong in PGPASSWORD or a password file, not on a command line.
     // Creates the table when missing; throws StoreError when the server cannot be used.
     explicit PostgresStore(std::string conninfo);
-    ~PostgresStore() override;
+    ~PostgresStore() override;  // writes what is queued, then stops
 
     void add(const ScoreRow& row) override;
     std::vector<ScoreRow> top(int limit, const std::optional<std::string>& ballName) override;
 
     struct Connection;
 
+    // Scores written in one statement at most; more waiting go into the next.
+    static constexpr std::size_t kBatchRows = 512;
+
 private:
     std::unique_ptr<Connection> borrow();
     void giveBack(std::unique_ptr<Connection> c);
 
+    struct Pending {
+        const ScoreRow* row;
+        std::string error;  // why it was not stored; empty when it is
+        std::binary_semaphore done{0};
+    };
+    void writeLoop();
+    void writeBatch(const std::vector<Pending*>& batch);
+
     std::string conninfo_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
+
+    std::mutex queueMutex_;
+    std::condition_variable queued_;
+    std::vector<Pending*> queue_;
+    bool stopWriting_ = false;
+    std::unique_ptr<Connection> writer_;  // used only by the writer thread; opened again when it broke
+    std::thread writerThread_;
 };

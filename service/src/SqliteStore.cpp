@@ -239,26 +239,20 @@ void SqliteStore::writeLoop() {
                 queue_.erase(queue_.begin(), queue_.begin() + kBatchRows);
             }
         }
-        std::string error;
-        try {
-            writeBatch(batch);
-        } catch (const StoreError& e) {
-            error = e.what();
-        }
-        if (error.empty()) {
+        writeBatch(batch);
+        {
             // Committed: the flushers take it from here.
             std::lock_guard lock(flushMutex_);
-            if (sync_ == SqliteSync::full) unflushed_.insert(unflushed_.end(), batch.begin(), batch.end());
-            logDirty_ = true;
+            for (Pending* p : batch) {
+                if (!p->error.empty()) continue;
+                if (sync_ == SqliteSync::full) unflushed_.push_back(p);
+                logDirty_ = true;
+            }
         }
         committed_.notify_one();
         // A released score's request goes on at once: its Pending is gone after release.
-        if (!error.empty() || sync_ == SqliteSync::normal) {
-            for (Pending* p : batch) {
-                p->error = error;
-                p->done.release();
-            }
-        }
+        for (Pending* p : batch)
+            if (!p->error.empty() || sync_ == SqliteSync::normal) p->done.release();
         batch.clear();
 
         const int frames = logFrames_.load();
@@ -327,7 +321,28 @@ void SqliteStore::flushLoop() {
     }
 }
 
+// Sets each score's error when it is not stored. A transaction keeps all its scores or none:
+// when the batch fails, each score is tried again alone, so that one score the database refuses
+// costs only its own request a 503.
 void SqliteStore::writeBatch(const std::vector<Pending*>& batch) {
+    try {
+        writeTogether(batch);
+    } catch (const StoreError& e) {
+        if (batch.size() == 1) {
+            batch.front()->error = e.what();
+            return;
+        }
+        for (Pending* p : batch) {
+            try {
+                writeTogether({p});
+            } catch (const StoreError& alone) {
+                p->error = alone.what();
+            }
+        }
+    }
+}
+
+void SqliteStore::writeTogether(const std::vector<Pending*>& batch) {
     if (!writer_) {
         writer_ = std::make_unique<Connection>(file_);
         openedWriter();

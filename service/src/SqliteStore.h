@@ -65,11 +65,12 @@ private:
 
     struct Pending {
         const ScoreRow* row;
-        std::string error;  // why its batch failed; empty when it is stored
+        std::string error;  // why it was not stored; empty when it is
         std::binary_semaphore done{0};
     };
     void writeLoop();
     void writeBatch(const std::vector<Pending*>& batch);
+    void writeTogether(const std::vector<Pending*>& batch);  // one transaction; throws
     void flushLoop();
     void checkpoint(bool mayWait);
     void openedWriter();

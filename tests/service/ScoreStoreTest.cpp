@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <fstream>
@@ -74,6 +75,36 @@ TEST_P(ScoreStoreTest, scoresAddedFromManyThreadsAtOnceAreAllKept) {
     EXPECT_EQ(scores.size(), 320u) << "each score once";
     EXPECT_EQ(rows.front().score, 7039);
     EXPECT_EQ(rows.back().score, 0);
+}
+
+// Scores arriving together are written together; one the database refuses must fail alone,
+// its neighbours in the same write still stored and acknowledged.
+TEST_P(ScoreStoreTest, aScoreTheDatabaseRefusesFailsAloneNotTheOthersWrittenWithIt) {
+    TestDatabase db(GetParam());
+    SKIP_WITHOUT(db);
+    auto store = db.open();
+    db.exec("CREATE TRIGGER no_thirteen BEFORE INSERT ON scores WHEN NEW.score = 13 "
+            "BEGIN SELECT RAISE(ABORT, 'thirteen'); END",
+            "ALTER TABLE scores ADD CONSTRAINT no_thirteen CHECK (score <> 13)");
+    std::atomic<int> refused{0}, failedWrongly{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 8; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 30; ++i) {
+                const bool unlucky = i % 10 == 0;
+                try {
+                    store->add({"w" + std::to_string(t), unlucky ? 13 : 1000 + t * 100 + i, "Zei"});
+                } catch (const StoreError&) {
+                    ++(unlucky ? refused : failedWrongly);
+                }
+            }
+        });
+    for (std::thread& w : writers) w.join();
+    EXPECT_EQ(refused.load(), 8 * 3);
+    EXPECT_EQ(failedWrongly.load(), 0);
+    const std::vector<ScoreRow> rows = store->top(1000, std::nullopt);
+    EXPECT_EQ(rows.size(), 8u * 27);
+    EXPECT_TRUE(std::none_of(rows.begin(), rows.end(), [](const ScoreRow& r) { return r.score == 13; }));
 }
 
 TEST(SqliteStore, aFileThatCannotBeADatabaseFailsAtOpening) {

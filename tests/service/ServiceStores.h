@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -54,6 +55,25 @@ public:
     std::unique_ptr<ScoreStore> open() const {
         if (storage_ == Storage::sqlite) return std::make_unique<SqliteStore>(setting_);
         return std::make_unique<PostgresStore>(server_ + " dbname=" + name_);
+    }
+
+    // Changes the database behind the store's back: one statement, in each storage's words.
+    void exec(const std::string& sqliteSql, const std::string& postgresSql) const {
+        if (storage_ == Storage::sqlite) {
+            sqlite3* c = nullptr;
+            sqlite3_open(setting_.c_str(), &c);
+            char* error = nullptr;
+            if (sqlite3_exec(c, sqliteSql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+                ADD_FAILURE() << sqliteSql << ": " << (error ? error : "");
+            sqlite3_free(error);
+            sqlite3_close(c);
+            return;
+        }
+        PGconn* c = PQconnectdb((server_ + " dbname=" + name_).c_str());
+        PGresult* r = PQexec(c, postgresSql.c_str());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) ADD_FAILURE() << postgresSql << ": " << PQerrorMessage(c);
+        PQclear(r);
+        PQfinish(c);
     }
 
 private:
