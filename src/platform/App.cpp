@@ -325,6 +325,8 @@ void App::reportStartup(const std::string& scene, std::ostream& out) {
     audio_->advance(0);  // takes what the worker has made
     audio_->waitForClips();
     startup.mark("clipsReady");
+    // Long before a player's first press can ask for the start chord.
+    if (const auto answered = audio_->deviceAnsweredAt()) startup.markAt("soundDeviceAnswered", *answered);
     startup.figure("soundSamplesMB", double(audio_->sampleBytes()) / (1024 * 1024));
     out << startup.line() << std::endl;
 }

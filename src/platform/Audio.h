@@ -45,6 +45,8 @@ public:
     // for a device still opening.
     void waitForClips();
 
+    // When the sound device was found open or missing (AudioDevice::answeredAt).
+    std::optional<std::chrono::steady_clock::time_point> deviceAnsweredAt() const { return device_.answeredAt(); }
     // Bytes of sample data the device holds (AudioDevice::sampleBytes); 0 without a device.
     std::size_t sampleBytes() const { return device_.sampleBytes(); }
     float masterVolume() const { return device_.masterVolume(); }

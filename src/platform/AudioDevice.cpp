@@ -83,7 +83,9 @@ AudioDevice::AudioDevice(bool headless, Opening opening, std::function<bool()> o
     opening = Opening::now;
 #endif
     const auto openHere = [&] {
-        if (open ? open() : openSystemDevice()) takeDevice();
+        const bool opened = open ? open() : openSystemDevice();
+        answeredAt_ = std::chrono::steady_clock::now();
+        if (opened) takeDevice();
     };
     if (opening == Opening::now) {
         openHere();
@@ -94,12 +96,14 @@ AudioDevice::AudioDevice(bool headless, Opening opening, std::function<bool()> o
         opener_->thread = std::thread([opener = opener_.get(), open] {
             if (open) {
                 opener->opened = open();
+                opener->answeredAt = std::chrono::steady_clock::now();
                 opener->answered.store(true, std::memory_order_release);
                 return;
             }
             const Opened opened = openSdlAudio();
             if (opened != Opened::yes) sayNoDevice();
             opener->opened = opened == Opened::yes;
+            opener->answeredAt = std::chrono::steady_clock::now();
             opener->answered.store(true, std::memory_order_release);
             // Closing a driver that found nothing may wait for its own threads (ALSA's device
             // watcher sleeps in tenths of a second): done after the answer, so nothing waits.
@@ -124,6 +128,7 @@ void AudioDevice::settle(bool wait) {
     if (!opener_ || (!wait && !opener_->answered.load(std::memory_order_acquire))) return;
     if (wait) opener_->thread.join();
     const bool opened = opener_->opened;
+    answeredAt_ = opener_->answeredAt;
     // After its answer the worker only returns, or closes SDL audio: a frame never waits for that.
     if (opener_->thread.joinable()) {
         if (opened) opener_->thread.join();

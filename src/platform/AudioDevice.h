@@ -12,6 +12,7 @@
 // No sound asked for is lost, and no call waits for the device but waitUntilOpen().
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +49,9 @@ public:
     bool hasDevice() const { return open_; }
     // True from an opening behind until the first call that sees the worker done.
     bool opening() const { return opener_ != nullptr; }
+    // When the device was found open or missing (by the worker, or here); unset while opening
+    // and when headless.
+    std::optional<std::chrono::steady_clock::time_point> answeredAt() const { return answeredAt_; }
     // Waits until the device is open or known to be missing, starts the channels that waited
     // for it and converts every clip filled meanwhile. Returns at once when it is not opening.
     void waitUntilOpen();
@@ -135,6 +139,7 @@ private:
     struct Opener {
         std::atomic<bool> answered{false};
         bool opened = false;
+        std::chrono::steady_clock::time_point answeredAt;
         std::thread thread;
     };
 
@@ -158,6 +163,7 @@ private:
 
     std::unique_ptr<Opener> opener_;  // while the device is opening
     std::thread closing_;             // a worker closing SDL audio after a failed open
+    std::optional<std::chrono::steady_clock::time_point> answeredAt_;
     bool open_ = false;
     int deviceRate_ = 0;
     std::uint16_t deviceFormat_ = 0;

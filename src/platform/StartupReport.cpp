@@ -21,10 +21,13 @@ double rounded(double value) { return std::round(value * 10) / 10; }
 
 }  // namespace
 
-void StartupReport::mark(const std::string& step) {
+void StartupReport::mark(const std::string& step) { markAt(step, std::chrono::steady_clock::now()); }
+
+void StartupReport::markAt(const std::string& step, std::chrono::steady_clock::time_point when) {
     if (has(step)) return;
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
-    steps_.emplace_back(step, ms);
+    const double ms = std::chrono::duration<double, std::milli>(when - kProgramStart).count();
+    const auto later = std::find_if(steps_.begin(), steps_.end(), [&](const auto& s) { return s.second > ms; });
+    steps_.emplace(later, step, ms);
 }
 
 bool StartupReport::has(const std::string& step) const {

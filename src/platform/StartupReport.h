@@ -3,6 +3,7 @@
 // that every change to the way in can be measured against the last. The clock starts while the
 // program is initialised, before main; the loading of shared libraries before that is not in it.
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,11 +12,13 @@ class StartupReport {
 public:
     // Records the time of a step; a step already recorded keeps its first time.
     void mark(const std::string& step);
+    // The same for a step reached earlier, or on another thread, at `when`.
+    void markAt(const std::string& step, std::chrono::steady_clock::time_point when);
     bool has(const std::string& step) const;
     // A figure of the start other than a time (megabytes of sound samples), printed after the steps.
     void figure(const std::string& name, double value);
     // One JSON line: {"stepMs": ms, ..., figures..., "peakMemoryMB": the resident set at its
-    // highest}, the steps in the order they were reached.
+    // highest}, the steps in the order they were reached (by their times).
     std::string line() const;
 
 private:

@@ -130,6 +130,7 @@ TEST(AudioDeviceOpeningBehind, soundsPlayedBeforeTheDeviceOpensWaitForItAndStart
     EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2));
     EXPECT_TRUE(device.opening());
     EXPECT_FALSE(device.hasDevice());
+    EXPECT_FALSE(device.answeredAt());
     EXPECT_TRUE(device.isPlaying(note)) << "a waiting one-shot is playing, not ended by the frames";
     EXPECT_TRUE(device.isPlaying(loop));
     EXPECT_FALSE(device.isPlaying(stopped));
@@ -139,6 +140,7 @@ TEST(AudioDeviceOpeningBehind, soundsPlayedBeforeTheDeviceOpensWaitForItAndStart
     device.waitUntilOpen();
     if (!device.hasDevice()) GTEST_SKIP() << "SDL's dummy audio driver did not open";
     EXPECT_FALSE(device.opening());
+    EXPECT_TRUE(device.answeredAt());
     EXPECT_NE(Mix_Playing(int(note)), 0) << "the chord sounds on the mixer once the device is open";
     EXPECT_EQ(device.restarts(note), 1);
     EXPECT_EQ(Mix_Playing(int(loop)), 0) << "the loop still waits for its clip";

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
 TEST(StartupReportTest, stepsKeepTheirFirstTimeInTheOrderReached) {
     StartupReport report;
     report.mark("windowOpen");
@@ -21,4 +26,20 @@ TEST(StartupReportTest, stepsKeepTheirFirstTimeInTheOrderReached) {
     EXPECT_GT(line["peakMemoryMB"].get<double>(), 0);
     EXPECT_TRUE(report.has("sceneBuilt"));
     EXPECT_FALSE(report.has("firstFrameShown"));
+}
+
+TEST(StartupReportTest, aStepReachedOnAnotherThreadTakesItsPlaceByTime) {
+    StartupReport report;
+    report.mark("windowOpen");
+    const auto between = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    report.mark("sceneBuilt");
+    report.markAt("soundDeviceAnswered", between);
+    report.markAt("windowOpen", between);  // a step already recorded keeps its first time
+
+    const nlohmann::ordered_json line = nlohmann::ordered_json::parse(report.line());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : line.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"windowOpenMs", "soundDeviceAnsweredMs", "sceneBuiltMs", "peakMemoryMB"}));
+    EXPECT_LT(line["soundDeviceAnsweredMs"].get<double>(), line["sceneBuiltMs"].get<double>());
 }
