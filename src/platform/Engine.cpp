@@ -433,8 +433,10 @@ void Engine::switchScene() {
     auto it = scenes_.find(activeScene_);
     if (it == scenes_.end())
         it = scenes_.emplace(activeScene_, std::make_unique<const Json>(SceneLoader::readJsonFile(file))).first;
+    std::shared_ptr<ScenePlan>& plan = scenePlans_[activeScene_];
+    if (!plan) plan = std::make_shared<ScenePlan>();
     SceneLoader loader(*this, file);
-    loader.buildScene(activeScene_, *it->second);
+    loader.buildScene(activeScene_, *it->second, plan.get());
     loader.finish();
 }
 

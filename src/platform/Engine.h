@@ -28,6 +28,7 @@ class Camera;
 class AudioSystem;
 class Prefs;
 class Http;
+struct ScenePlan;
 
 // The scene lacks an object or a component the game cannot go on without (Engine::require).
 class MissingObject : public std::logic_error {
@@ -185,6 +186,7 @@ private:
     std::map<std::string, std::unique_ptr<Template>> templates_;
     std::vector<std::string> templatesLoading_;  // the chain of placements being loaded, to find cycles
     std::map<std::string, std::unique_ptr<const Json>> scenes_;  // parsed scene files, by name
+    std::map<std::string, std::shared_ptr<ScenePlan>> scenePlans_;  // their plans, by name
     std::map<std::string, std::shared_ptr<const void>> contentCache_;
     std::vector<Component*> pendingStart_;
     // The components that may have an Update / a FixedUpdate, in object creation order and then

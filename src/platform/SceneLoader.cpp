@@ -25,7 +25,8 @@ bool plannable(const Json& description) {
     return true;
 }
 
-ClonePlan::Node planNode(const Engine& engine, const Json& description, const std::string& file) {
+// Inside a clone, paths start at its root; in a scene file, at the file's roots.
+ClonePlan::Node planNode(const Engine& engine, const Json& description, const std::string& file, bool relativeToRoot) {
     ClonePlan::Node n;
     LoadContext ctx;
     ctx.file = file;
@@ -45,7 +46,7 @@ ClonePlan::Node planNode(const Engine& engine, const Json& description, const st
             p.info = engine.registry.find(cls);
             p.ctx.file = file;
             p.ctx.where = "object \"" + n.name + "\", component " + cls;
-            p.ctx.relativeToRoot = true;
+            p.ctx.relativeToRoot = relativeToRoot;
             for (auto it = entry.begin(); it != entry.end(); ++it) {
                 if (it.key() == "class") continue;
                 if (it.key() == "enabled") p.enabled = it.value().get<bool>();
@@ -53,7 +54,7 @@ ClonePlan::Node planNode(const Engine& engine, const Json& description, const st
             }
         }
     if (description.contains("children"))
-        for (const Json& c : description["children"]) n.children.push_back(planNode(engine, c, file));
+        for (const Json& c : description["children"]) n.children.push_back(planNode(engine, c, file, relativeToRoot));
     return n;
 }
 }  // namespace
@@ -180,17 +181,28 @@ LoadContext SceneLoader::context(const std::string& where, const std::vector<Gam
     return ctx;
 }
 
-void SceneLoader::buildScene(const std::string& sceneName, const Json& doc) {
+void SceneLoader::buildScene(const std::string& sceneName, const Json& doc, ScenePlan* plan) {
     LoadContext ctx = context("scene \"" + sceneName + "\"", &roots_);
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
         ctx.fail("objects", "a scene file holds {\"objects\": [...]}");
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "objects") ctx.fail(it.key(), "unknown key");
-    const std::vector<const GameObject*> keepers = keepersBroughtAgain(doc["objects"]);
-    for (const Json& description : doc["objects"]) {
-        if (std::find(keepers.begin(), keepers.end(), keeperPlacedAs(description)) != keepers.end()) continue;
-        roots_.push_back(&buildObject(description, nullptr, &roots_));
+    const Json& objects = doc["objects"];
+    const std::vector<const GameObject*> keepers = keepersBroughtAgain(objects, plan);
+    const bool planned = plan && plan->rootsMade;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const Json& description = objects[i];
+        if (!keepers.empty() && std::find(keepers.begin(), keepers.end(), keeperPlacedAs(description)) != keepers.end())
+            continue;
+        if (planned && plan->roots[i]) roots_.push_back(&buildPlanned(*plan->roots[i], nullptr, &roots_));
+        else roots_.push_back(&buildObject(description, nullptr, &roots_));
     }
+    if (!plan || planned) return;
+    // Built with every check: the roots placing no template follow a plan from now on.
+    for (const Json& description : objects)
+        plan->roots.push_back(plannable(description) ? std::optional(planNode(engine_, description, file_, false))
+                                                     : std::nullopt);
+    plan->rootsMade = true;
 }
 
 namespace {
@@ -231,29 +243,43 @@ const GameObject* SceneLoader::keeperPlacedAs(const Json& description) const {
 // exactly two objects with its tag at its creation and destroy itself at once (the keepers'
 // rule), so it is not built at all: neither its objects nor its creation steps. Only where the
 // file carries the tag on that one object: with more copies the rule keeps them all.
-std::vector<const GameObject*> SceneLoader::keepersBroughtAgain(const Json& objects) {
+std::vector<const GameObject*> SceneLoader::keepersBroughtAgain(const Json& objects, ScenePlan* plan) {
     std::vector<const GameObject*> keepers;
     for (const Json& d : objects)
         if (const GameObject* k = keeperPlacedAs(d)) keepers.push_back(k);
     if (keepers.empty()) return keepers;
-    std::map<std::string, int> tagged;  // the keepers' tags, on how many objects of the file
-    for (const GameObject* k : keepers) tagged[k->tag()] = 0;
+    std::map<std::string, int> counted;
+    const std::map<std::string, int>* tags = &counted;
+    if (!plan) counted = tagCounts(objects);
+    else {
+        if (!plan->tags) plan->tags = tagCounts(objects);
+        tags = &*plan->tags;
+    }
+    keepers.erase(std::remove_if(keepers.begin(), keepers.end(),
+                                 [tags](const GameObject* k) {
+                                     auto it = tags->find(k->tag());
+                                     return it == tags->end() || it->second != 1;
+                                 }),
+                  keepers.end());
+    return keepers;
+}
+
+// How many objects of a scene file carry each tag, the objects its templates place included.
+std::map<std::string, int> SceneLoader::tagCounts(const Json& objects) {
+    std::map<std::string, int> tags;
     std::function<void(const Json&, int)> count = [&](const Json& d, int depth) {
         if (!d.is_object() || depth > 200) return;
         const Json* templateDescription = nullptr;
         if (auto t = d.find("template"); t != d.end() && t->is_string())
             templateDescription = &engine_.templateNamed(t->get<std::string>()).description;
-        if (const Json* tag = placedAs(d, templateDescription).tag)
-            if (auto it = tagged.find(tag->get<std::string>()); it != tagged.end()) ++it->second;
+        if (const Json* tag = placedAs(d, templateDescription).tag) ++tags[tag->get<std::string>()];
         for (const Json* from : {templateDescription, &d})
             if (from && from->is_object())
                 if (auto c = from->find("children"); c != from->end() && c->is_array())
                     for (const Json& child : *c) count(child, depth + 1);
     };
     for (const Json& d : objects) count(d, 0);
-    keepers.erase(std::remove_if(keepers.begin(), keepers.end(), [&](const GameObject* k) { return tagged[k->tag()] != 1; }),
-                  keepers.end());
-    return keepers;
+    return tags;
 }
 
 GameObject& SceneLoader::buildClone(const Template& t, GameObject* parent) {
@@ -264,7 +290,7 @@ GameObject& SceneLoader::buildClone(const Template& t, GameObject* parent) {
     if (!planned && plannable(t.description)) {
         auto plan = std::make_shared<ClonePlan>();
         plan->engine = &engine_;
-        plan->root = planNode(engine_, t.description, file_);
+        plan->root = planNode(engine_, t.description, file_, true);
         t.plan = std::move(plan);
     }
     roots->push_back(&root);

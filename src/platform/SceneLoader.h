@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,15 @@ struct ClonePlan {
     Node root;
 };
 
+// A scene file as ready steps, kept by the engine for the program's life. Its roots that place no
+// template get a plan at the file's first build, which checked every key and field; later loads
+// follow those plans as clones follow theirs. The tags the file carries are counted once.
+struct ScenePlan {
+    bool rootsMade = false;
+    std::vector<std::optional<ClonePlan::Node>> roots;  // by root index; none for roots placing templates
+    std::optional<std::map<std::string, int>> tags;     // how many objects of the file carry each tag
+};
+
 class SceneLoader {
 public:
     SceneLoader(Engine& engine, std::string file);
@@ -47,7 +57,8 @@ public:
     SceneLoader(const SceneLoader&) = delete;
     SceneLoader& operator=(const SceneLoader&) = delete;
 
-    void buildScene(const std::string& sceneName, const Json& doc);
+    // Builds the file's objects; with a plan, follows it and makes it at the first build.
+    void buildScene(const std::string& sceneName, const Json& doc, ScenePlan* plan = nullptr);
     GameObject& buildClone(const Template& t, GameObject* parent);
     // For a template tried before any scene exists: references outside the clone stay unset.
     void leaveReferencesOutsideUnset() { sceneAbsent_ = true; }
@@ -64,7 +75,8 @@ private:
     void applyTransform(GameObject& o, const Json& description);
     LoadContext context(const std::string& where, const std::vector<GameObject*>* roots);
     const GameObject* keeperPlacedAs(const Json& description) const;
-    std::vector<const GameObject*> keepersBroughtAgain(const Json& objects);
+    std::vector<const GameObject*> keepersBroughtAgain(const Json& objects, ScenePlan* plan);
+    std::map<std::string, int> tagCounts(const Json& objects);
 
     Engine& engine_;
     std::string file_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -227,6 +228,53 @@ TEST_F(EngineTest, aSceneBuildsNoSecondCopyOfAKeeperItPlacesAgain) {
         const std::vector<std::string> log = take();
         EXPECT_EQ(std::count(log.begin(), log.end(), "k:Awake") > 0, c.copyAwoke) << c.then;
         EXPECT_EQ(std::count(log.begin(), log.end(), "o:Awake"), 1) << c.then << ": the rest of the scene was built";
+    }
+}
+
+// A scene loaded again follows the plan its first build left: the same objects, fields,
+// references (to the new objects) and creation steps as that first, fully checked build.
+TEST_F(EngineTest, aSceneLoadedAgainBuildsWhatItsFirstLoadBuilt) {
+    auto describeScene = [this] {
+        std::vector<std::string> out;
+        auto pathOf = [](const GameObject* o) { return o ? o->path() : std::string("none"); };
+        for (const auto& o : engine.objects()) {
+            const Transform& t = o->transform();
+            std::string line = o->path() + " tag " + o->tag() + (o->activeSelf() ? " on" : " off");
+            for (float v : {t.localPosition.x, t.localPosition.y, t.localPosition.z, t.localRotation, t.localScale.x,
+                            t.localScale.y, t.localScale.z})
+                line += " " + std::to_string(v);
+            for (const auto& c : o->components())
+                if (auto* r = dynamic_cast<const Recorder*>(c.get())) {
+                    line += " [" + r->label + (r->enabled() ? "" : " disabled") + " " + pathOf(r->friendObject) + " " +
+                            pathOf(r->friendRecorder ? &r->friendRecorder->gameObject() : nullptr) + " " +
+                            (r->clone ? r->clone->name : "none");
+                    for (int n : r->numbers) line += " " + std::to_string(n);
+                    line += "]";
+                }
+            out.push_back(line);
+        }
+        return out;
+    };
+    std::vector<std::string> first, firstLog;
+    for (int round = 0; round < 3; ++round) {
+        engine.loadScene("Replanned");
+        engine.frame(0.02f);
+        engine.frame(0.02f);
+        const std::vector<std::string> built = describeScene();
+        const std::vector<std::string> log = take();
+        if (round == 0) {
+            first = built;
+            firstLog = log;
+            ASSERT_EQ(first.size(), 6u);
+            continue;
+        }
+        EXPECT_EQ(built, first) << "round " << round;
+        // The old scene has its last frame and goes (OnDisable, Destroyed); from the new scene's
+        // first creation step on, the same steps as the first load's.
+        std::vector<std::string> steps;
+        std::copy_if(std::find(log.begin(), log.end(), "a:Awake"), log.end(), std::back_inserter(steps),
+                     [](const std::string& l) { return l.find("Destroyed") == std::string::npos; });
+        EXPECT_EQ(steps, firstLog) << "round " << round;
     }
 }
 
