@@ -149,9 +149,25 @@ void AudioDevice::waitUntilOpen() {
     for (Clip& clip : clips_) convertWaiting(clip);
 }
 
+std::vector<std::uint8_t> AudioDevice::toS16(const std::vector<float>& mono, int channels) {
+    std::vector<std::uint8_t> out(mono.size() * std::size_t(channels) * sizeof(Sint16));
+    auto* to = reinterpret_cast<Sint16*>(out.data());
+    for (const float sample : mono) {
+        // As SDL's vector path converts: clamped to -1..1, scaled by 32767, rounded.
+        const auto value = Sint16(std::lrint(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+        for (int c = 0; c < channels; ++c) *to++ = value;
+    }
+    return out;
+}
+
 void AudioDevice::load(Clip& clip, const std::vector<float>& samples) {
-    clip.data = convert(reinterpret_cast<const std::uint8_t*>(samples.data()), long(samples.size() * sizeof(float)),
-                        AUDIO_F32SYS, 1, sampleRate);
+    // SDL's general conversion passes through a buffer twice the clip's size; the format the
+    // game asks for, which devices give, needs none.
+    if (deviceFormat_ == AUDIO_S16SYS && deviceRate_ == sampleRate && deviceChannels_ > 0)
+        clip.data = toS16(samples, deviceChannels_);
+    else
+        clip.data = convert(reinterpret_cast<const std::uint8_t*>(samples.data()), long(samples.size() * sizeof(float)),
+                            AUDIO_F32SYS, 1, sampleRate);
     clip.chunk.reset(Mix_QuickLoad_RAW(clip.data.data(), Uint32(clip.data.size())));
     if (!clip.chunk) throw std::runtime_error(std::string("audio: cannot load a clip: ") + Mix_GetError());
 }

@@ -40,6 +40,9 @@ public:
     // `open` opens the device in place of openSystemDevice (tests hold a worker back with it);
     // without one, a worker that finds no device answers first and closes SDL audio after.
     explicit AudioDevice(bool headless, Opening opening = Opening::now, std::function<bool()> open = nullptr);
+    // Mono samples as interleaved 16-bit ones, the same on every channel: SDL's conversion to the
+    // format the game asks for (to within one step), in one pass into a buffer of the final size.
+    static std::vector<std::uint8_t> toS16(const std::vector<float>& mono, int channels);
     // Waits for a worker still opening the device, then closes it.
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdlib>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <memory>
@@ -77,6 +80,33 @@ TEST_F(AudioDeviceTest, aClipHoldsOnlyWhatItPlays) {
     const std::size_t played = std::size_t(frames) * std::size_t(channels) * (SDL_AUDIO_BITSIZE(format) / 8) *
                                std::size_t(rate) / AudioDevice::sampleRate;
     EXPECT_EQ(device->sampleBytes(), played);
+}
+
+TEST(AudioDeviceConversion, oneDirectPassGivesWhatSdlConvertsTo) {
+    std::vector<float> mono = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.5f, -3.0f, 0.99999f, -0.00001f, 0.123456f};
+    for (int i = 0; i < 100; ++i) mono.push_back(std::sin(float(i) * 0.37f) * 1.2f);  // both of SDL's paths
+    for (const int channels : {1, 2}) {
+        SDL_AudioCVT cvt;
+        ASSERT_GE(SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, AudioDevice::sampleRate, AUDIO_S16SYS, Uint8(channels),
+                                    AudioDevice::sampleRate),
+                  0);
+        std::vector<std::uint8_t> buffer(mono.size() * sizeof(float) * std::size_t(std::max(1, cvt.len_mult)));
+        std::memcpy(buffer.data(), mono.data(), mono.size() * sizeof(float));
+        cvt.buf = buffer.data();
+        cvt.len = int(mono.size() * sizeof(float));
+        ASSERT_EQ(SDL_ConvertAudio(&cvt), 0);
+        buffer.resize(std::size_t(cvt.len_cvt));
+        const std::vector<std::uint8_t> direct = AudioDevice::toS16(mono, channels);
+        ASSERT_EQ(direct.size(), buffer.size()) << channels << " channel(s)";
+        EXPECT_EQ(direct.capacity(), direct.size()) << "no room beyond the samples";
+        // SDL rounds in its vector path and truncates in its scalar one: one step apart at most.
+        for (std::size_t i = 0; i < direct.size() / 2; ++i) {
+            Sint16 ours = 0, sdls = 0;
+            std::memcpy(&ours, &direct[i * 2], 2);
+            std::memcpy(&sdls, &buffer[i * 2], 2);
+            EXPECT_LE(std::abs(int(ours) - int(sdls)), 1) << "sample " << i / std::size_t(channels) << ", " << channels;
+        }
+    }
 }
 
 TEST_F(AudioDeviceTest, aCopyGoesWhenNoChannelLastPlayedAtItsPitch) {
