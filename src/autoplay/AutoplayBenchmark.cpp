@@ -11,6 +11,7 @@
 #include "spawning/Spawner.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -76,6 +77,37 @@ double percentile(std::vector<double> v, double q) {
     return v[static_cast<std::size_t>(std::min<double>(v.size() - 1, std::floor(q * static_cast<double>(v.size()))))];
 }
 
+// Microseconds of this thread's processor time: unlike the wall clock, it leaves out the time
+// the system gave the processor to other programs in the middle of a frame. Read just outside the
+// wall clock's readings, a frame's processor time includes a system call or two (1-2 µs).
+double threadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+nlohmann::ordered_json spread(const std::vector<double>& v) {
+    double sum = 0;
+    for (double c : v) sum += c;
+    return {{"mean", v.empty() ? 0 : sum / static_cast<double>(v.size())},
+            {"p99", percentile(v, 0.99)},
+            {"max", v.empty() ? 0 : *std::max_element(v.begin(), v.end())}};
+}
+
+// The slowest frames by the wall clock, slowest first: which frame of the benchmark, its cost
+// and the processor time in it (far below the cost: the machine ran something else meanwhile).
+nlohmann::ordered_json slowest(const std::vector<double>& wall, const std::vector<double>& cpu, std::size_t count) {
+    std::vector<std::size_t> order(wall.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    count = std::min(count, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<long>(count), order.end(),
+                      [&wall](std::size_t a, std::size_t b) { return wall[a] > wall[b]; });
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back({{"frame", order[i]}, {"micros", wall[order[i]]}, {"cpuMicros", cpu[order[i]]}});
+    return out;
+}
+
 // The longest and the mean run, in game seconds; the last run ends with the benchmark.
 nlohmann::ordered_json runLengths(const std::vector<double>& starts, double end) {
     double longest = 0, sum = 0;
@@ -94,6 +126,7 @@ nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, const Auto
     bot.usesPower = choices.usesPower;
     RunFigures figures;
     std::vector<double> costs;  // microseconds of logic and physics per frame
+    std::vector<double> cpuCosts;  // the processor time of the same frames
     engine.loadScene("SampleScene");
     engine.frame(frameSeconds);
     // A player takes far longer to make the first press than the sound worker takes to make
@@ -111,16 +144,16 @@ nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, const Auto
         countSpawns(engine, &figures.spawns);
         bot.act();
         if (bot.runs() > static_cast<int>(runStarts.size())) runStarts.push_back(engine.time.time);
+        const double cpu0 = threadCpuMicros();
         const auto t0 = std::chrono::steady_clock::now();
         engine.frame(frameSeconds);
         const auto t1 = std::chrono::steady_clock::now();
+        cpuCosts.push_back(threadCpuMicros() - cpu0);
         costs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         ++frames;
         observe(engine, figures);
     }
     countSpawns(engine, nullptr);
-    double sum = 0;
-    for (double c : costs) sum += c;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
 
@@ -133,9 +166,9 @@ nlohmann::ordered_json runAutoplay(Engine& engine, float gameSeconds, const Auto
     out["bestDistance"] = figures.bestDistance;
     out["levelReached"] = figures.level;
     out["maxSpeed"] = figures.maxSpeed;
-    out["frameMicros"] = {{"mean", costs.empty() ? 0 : sum / static_cast<double>(costs.size())},
-                          {"p99", percentile(costs, 0.99)},
-                          {"max", costs.empty() ? 0 : *std::max_element(costs.begin(), costs.end())}};
+    out["frameMicros"] = spread(costs);
+    out["frameCpuMicros"] = spread(cpuCosts);
+    out["slowestFrames"] = slowest(costs, cpuCosts, 5);
     out["spawns"] = spawnFigures(figures);
     out["pooledObjects"] = poolSizes();
     out["pooledObjectsPeak"] = figures.peakPooled;
