@@ -105,6 +105,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync, int
     // Both fail here, at start, when the file cannot be used.
     writer_ = std::make_unique<Connection>(file_);
     auto copier = std::make_shared<Connection>(file_);
+    openedWriter();
     // The log exists once a connection is open, and stays while any of this store's are.
     const std::string log = file_.string() + "-wal";
     log_ = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
@@ -118,7 +119,6 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync, int
             ::close(f);
         }
     }
-    openedWriter();
     writerThread_ = std::thread([this] { writeLoop(); });
     // With full, a second flusher starts on what was committed during the first one's flush
     // instead of waiting for it; with normal, one keeps the log flushed.
@@ -240,19 +240,22 @@ void SqliteStore::writeLoop() {
             }
         }
         writeBatch(batch);
+        // Scores answered now: refused ones, and with normal every one. With full, the committed
+        // ones go to the flushers and the writer never touches them again (a flusher may answer
+        // one at once, and its request then goes on and its Pending is gone).
+        std::size_t now = 0;
         {
-            // Committed: the flushers take it from here.
             std::lock_guard lock(flushMutex_);
             for (Pending* p : batch) {
-                if (!p->error.empty()) continue;
-                if (sync_ == SqliteSync::full) unflushed_.push_back(p);
-                logDirty_ = true;
+                if (p->error.empty()) logDirty_ = true;
+                if (p->error.empty() && sync_ == SqliteSync::full)
+                    unflushed_.push_back(p);
+                else
+                    batch[now++] = p;
             }
         }
         committed_.notify_one();
-        // A released score's request goes on at once: its Pending is gone after release.
-        for (Pending* p : batch)
-            if (!p->error.empty() || sync_ == SqliteSync::normal) p->done.release();
+        for (std::size_t i = 0; i < now; ++i) batch[i]->done.release();
         batch.clear();
 
         const int frames = logFrames_.load();
