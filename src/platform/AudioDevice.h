@@ -6,10 +6,11 @@
 //
 // Opening a device takes from a few milliseconds to over a hundred (SDL tries its drivers in
 // turn, and a machine without a sound card answers slowly), so the windowed game opens it on a
-// worker while its window opens. Until the worker is done the device is "opening": everything
-// works as usual, clips keep their samples as they came, and a channel played meanwhile waits
-// and starts the moment the device is open (or, when there is none, is timed as without one).
-// No sound asked for is lost, and no call waits for the device but waitUntilOpen().
+// worker while its first frames are made and shown. Until the worker has answered, the device
+// is "opening": everything works as usual, clips keep their samples as they came, and a channel
+// played meanwhile waits and starts the moment the device is open (or, when there is none, is
+// timed as without one). No sound asked for is lost, and nothing waits for the device but
+// waitUntilOpen() and quitting.
 
 #include <atomic>
 #include <chrono>
@@ -40,17 +41,18 @@ public:
     // `open` opens the device in place of openSystemDevice (tests hold a worker back with it);
     // without one, a worker that finds no device answers first and closes SDL audio after.
     explicit AudioDevice(bool headless, Opening opening = Opening::now, std::function<bool()> open = nullptr);
-    // Mono samples as interleaved 16-bit ones, the same on every channel: SDL's conversion to the
-    // format the game asks for (to within one step), in one pass into a buffer of the final size.
-    static std::vector<std::uint8_t> toS16(const std::vector<float>& mono, int channels);
-    // Waits for a worker still opening the device, then closes it.
+    // Waits for a worker still opening the device (or closing SDL audio), then closes it.
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
+    // Mono samples as interleaved 16-bit ones, the same on every channel: SDL's conversion to the
+    // format the game asks for (to within one step), in one pass into a buffer of the final size.
+    static std::vector<std::uint8_t> toS16(const std::vector<float>& mono, int channels);
+
     // False when headless, while the device is opening, or when it could not be opened.
     bool hasDevice() const { return open_; }
-    // True from an opening behind until the first call that sees the worker done.
+    // True from an opening behind until the first call that sees the worker's answer.
     bool opening() const { return opener_ != nullptr; }
     // When the device was found open or missing (by the worker, or here); unset while opening
     // and when headless.
