@@ -25,9 +25,14 @@ bool plannable(const Json& description) {
     return true;
 }
 
-// Inside a clone, paths start at its root; in a scene file, at the file's roots.
+// Inside a clone, paths start at its root; in a scene file, at the file's roots. A scene file's
+// template instances stay instances (they follow their template's plan when built).
 ClonePlan::Node planNode(const Engine& engine, const Json& description, const std::string& file, bool relativeToRoot) {
     ClonePlan::Node n;
+    if (!relativeToRoot && description.contains("template")) {
+        n.instance = &description;
+        return n;
+    }
     LoadContext ctx;
     ctx.file = file;
     n.name = description["name"].get<std::string>();
@@ -194,14 +199,13 @@ void SceneLoader::buildScene(const std::string& sceneName, const Json& doc, Scen
         const Json& description = objects[i];
         if (!keepers.empty() && std::find(keepers.begin(), keepers.end(), keeperPlacedAs(description)) != keepers.end())
             continue;
-        if (planned && plan->roots[i]) roots_.push_back(&buildPlanned(*plan->roots[i], nullptr, &roots_));
+        if (planned) roots_.push_back(&buildPlanned(plan->roots[i], nullptr, &roots_));
         else roots_.push_back(&buildObject(description, nullptr, &roots_));
     }
     if (!plan || planned) return;
-    // Built with every check: the roots placing no template follow a plan from now on.
+    // Built with every check: the file follows a plan from now on.
     for (const Json& description : objects)
-        plan->roots.push_back(plannable(description) ? std::optional(planNode(engine_, description, file_, false))
-                                                     : std::nullopt);
+        plan->roots.push_back(planNode(engine_, description, file_, false));
     plan->rootsMade = true;
 }
 
@@ -301,6 +305,7 @@ GameObject& SceneLoader::buildClone(const Template& t, GameObject* parent) {
 // The same steps as buildObject, in the same order, without the checks the plan's first clone made.
 GameObject& SceneLoader::buildPlanned(const ClonePlan::Node& node, GameObject* parent,
                                       const std::vector<GameObject*>* roots) {
+    if (node.instance) return buildInstance(*node.instance, parent, roots);
     GameObject& o = engine_.createObject(node.name, parent);
     if (node.tag) o.setTag(*node.tag);
     if (node.active) o.active_ = *node.active;

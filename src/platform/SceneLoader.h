@@ -36,17 +36,19 @@ struct ClonePlan {
         std::optional<Vec3> scale;
         std::vector<Part> parts;
         std::vector<Node> children;
+        const Json* instance = nullptr;  // in a scene's plan: a template instance, built as one
     };
     const Engine* engine = nullptr;  // whose registry the class infos come from
     Node root;
 };
 
-// A scene file as ready steps, kept by the engine for the program's life. Its roots that place no
-// template get a plan at the file's first build, which checked every key and field; later loads
-// follow those plans as clones follow theirs. The tags the file carries are counted once.
+// A scene file as ready steps, kept by the engine for the program's life. Its objects get a plan
+// at the file's first build, which checked every key and field; later loads follow it as clones
+// follow theirs, and its template instances are built as instances (on their templates' plans).
+// The tags the file carries are counted once.
 struct ScenePlan {
     bool rootsMade = false;
-    std::vector<std::optional<ClonePlan::Node>> roots;  // by root index; none for roots placing templates
+    std::vector<ClonePlan::Node> roots;  // by root index
     std::optional<std::map<std::string, int>> tags;     // how many objects of the file carry each tag
 };
 
