@@ -278,6 +278,24 @@ void Animator::setController(const std::string& name) {
     Rebind();
 }
 
+void Animator::changeController(const std::string& name) {
+    if (!loaded_ || state_.empty()) {
+        setController(name);
+        return;
+    }
+    const std::map<std::string, float> params = params_;
+    const std::string state = state_;
+    const float time = stateTime_;
+    setController(name);
+    if (!loaded_) return;
+    for (const auto& [parameter, value] : params)
+        if (params_.count(parameter)) params_[parameter] = value;
+    if (!loaded_->states.count(state)) return;
+    state_ = state;
+    stateTime_ = time;
+    if (isActiveAndEnabled()) pose();
+}
+
 void Animator::Rebind() {
     loaded_ = nullptr;
     state_.clear();

@@ -27,6 +27,11 @@ public:
 
     // Swaps the controller and starts it at its default state.
     void setController(const std::string& name);
+    // Swaps the controller and goes on from the same point: the state of the same name at the
+    // time reached (its default state from the start when it has none), parameters of the same
+    // name keeping their values. Posed at once, so a screen that turns mid-animation (a portrait
+    // controller for a panel) shows the new look in the same frame.
+    void changeController(const std::string& name);
     void SetFloat(const std::string& parameter, float value);
     float GetFloat(const std::string& parameter) const;
     // Plays a state from its start.

@@ -3,6 +3,7 @@
 // while the world stands still; an achievement won at the fall pops up clear of the panel.
 
 #include "RunFixture.h"
+#include "menus/PortraitPlace.h"
 #include "meta/Achievements.h"
 #include "platform/Ui.h"
 #include "run/BallScript.h"
@@ -25,6 +26,16 @@ protected:
         engine().input.release(0, screen);
         frames(1);
     }
+    // The scale a panel rests at: its portrait place's on a portrait screen, else its own.
+    float restingScale(const std::string& path) {
+        const auto* place = object(path).getComponent<PortraitPlace>();
+        return place && place->inPortrait() ? place->scale : 1.0f;
+    }
+    bool atRest(const std::string& path) {
+        const float s = restingScale(path);
+        return object(path).activeInHierarchy() && component<UiRect>(path).offset == Vec2{} &&
+               object(path).transform().localScale == Vec3{s, s, 1};
+    }
     void fall() {
         ball().transform().setPosition(Vec3{3000, -5, 0});
         frames(1);
@@ -38,14 +49,10 @@ TEST_F(FrozenScreens, afterAFallThePanelIsOnScreenWithinASecondAndPlaysAgain) {
     fall();
     ASSERT_TRUE(object("Canvas/GameOverPanel").activeInHierarchy());
     // At rest: slid all the way in and grown to full size, with "Play again" inside the screen.
-    auto atRest = [&] {
-        const GameObject& panel = object("Canvas/GameOverPanel");
-        return component<UiRect>("Canvas/GameOverPanel").offset == Vec2{} &&
-               panel.transform().localScale == Vec3{1, 1, 1} && fullyOnScreen("Canvas/GameOverPanel/Again");
-    };
+    auto inPlace = [&] { return atRest("Canvas/GameOverPanel") && fullyOnScreen("Canvas/GameOverPanel/Again"); };
     int frame = 0;
-    for (; frame < 60 && !atRest(); ++frame) frames(1);  // one second of real time
-    ASSERT_TRUE(atRest()) << "\"Play again\" is not in place after 1 s";
+    for (; frame < 60 && !inPlace(); ++frame) frames(1);  // one second of real time
+    ASSERT_TRUE(inPlace()) << "\"Play again\" is not in place after 1 s";
     EXPECT_GT(frame, 5) << "the panel slides in rather than jumping";
     EXPECT_EQ(engine().time.timeScale, 0) << "the world stays frozen behind the panel";
 
@@ -111,7 +118,6 @@ TEST_F(FrozenScreens, anAchievementPopsUpClearOfTheGameOverPanel) {
         for (Achievement& a : achievements.achievements) a.succeeded = false;
         startRun();
         const UiRect& popup = component<UiRect>("tag:AchievementInGame");
-        const GameObject& panel = object("Canvas/GameOverPanel");
         const UiRect& panelRect = component<UiRect>("Canvas/GameOverPanel");
         const std::string where = std::to_string(screen.width) + "x" + std::to_string(screen.height);
         // Runs the frames and counts those with the popup up over the resting panel, each checked.
@@ -119,9 +125,7 @@ TEST_F(FrozenScreens, anAchievementPopsUpClearOfTheGameOverPanel) {
             int clear = 0;
             for (int frame = 0; frame < count; ++frame) {
                 frames(1);
-                const bool atRest = panel.activeInHierarchy() && panelRect.offset == Vec2{} &&
-                                    panel.transform().localScale == Vec3{1, 1, 1};
-                if (popup.offset.y == 0 || !atRest) continue;
+                if (popup.offset.y == 0 || !atRest("Canvas/GameOverPanel")) continue;
                 ++clear;
                 const Rect seen = drawnBounds(popup);
                 EXPECT_FALSE(overlap(seen, drawnBounds(panelRect))) << where << ", frame " << frame;
@@ -148,6 +152,115 @@ TEST_F(FrozenScreens, anAchievementPopsUpClearOfTheGameOverPanel) {
     const auto& order = canvas.children();
     const auto at = [&](const GameObject& o) { return std::find(order.begin(), order.end(), &underCanvas(o)) - order.begin(); };
     EXPECT_LT(at(object("tag:AchievementInGame")), at(object("Canvas/GameOverPanel")));
+}
+
+// Held upright or sideways, the pause and game over panels slide in from below the screen in real
+// time, rest on it at a size a thumb can use, their parts apart, and take taps where they are drawn.
+TEST_F(FrozenScreens, thePanelsFitTheScreenEitherWayUpAndTakeTapsWhereDrawn) {
+    struct Screen {
+        int width, height;
+    } screens[] = {{1280, 720}, {720, 1280}, {390, 844}, {1080, 2340}, {2340, 1080}};
+    const char* const pauseParts[] = {"Title", "Resume", "Restart", "Menu"};
+    const char* const overParts[] = {"Result/Title", "Result/Score", "NewRecord", "Again", "SwitchView", "Send", "Menu"};
+    const char* const overButtons[] = {"Again", "SwitchView", "Send", "Menu"};
+    float record = 2000;
+    for (const Screen& screen : screens) {
+        engine().screen.width = screen.width;
+        engine().screen.height = screen.height;
+        const std::string where = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+        const bool portrait = screen.height > screen.width;
+        const float w = static_cast<float>(screen.width);
+        // A fingertip: 44 px on a phone 390 px wide, as much in proportion on wider ones.
+        const float fingertip = std::max(44.0f, 44.0f * std::min(w, static_cast<float>(screen.height)) / 390.0f);
+
+        // Watches a panel from the frame it appears until it rests, then checks its place.
+        auto showsAndRests = [&](const std::string& panel, const std::string& firstShown) {
+            SCOPED_TRACE(panel + ", " + where);
+            EXPECT_LE(onScreen(panel).max.y, 0.05f * static_cast<float>(screen.height)) << "it comes from below the screen";
+            int frame = 0;
+            for (; frame < 60 && !atRest(panel); ++frame) {
+                EXPECT_LE(object(panel).transform().localScale.x, restingScale(panel) + 1e-4f) << "frame " << frame;
+                frames(1);
+            }
+            ASSERT_TRUE(atRest(panel)) << "it rests within a second of real time (" << firstShown << ")";
+            EXPECT_GT(frame, 5) << "it slides rather than jumps";
+            EXPECT_EQ(engine().time.timeScale, 0);
+            EXPECT_TRUE(fullyOnScreen(panel));
+            const float share = onScreen(panel).size().x / w;
+            if (portrait) {
+                EXPECT_GT(share, 0.85f) << "it fills the width of a portrait screen";
+                EXPECT_LT(share, 0.95f);
+            }
+        };
+        auto partsApart = [&](const std::string& panel, const char* const* parts, size_t count) {
+            const Rect box = onScreen(panel);
+            for (size_t i = 0; i < count; ++i) {
+                const std::string a = panel + "/" + parts[i];
+                if (!object(a).activeInHierarchy()) continue;
+                const Rect r = onScreen(a);
+                EXPECT_TRUE(r.min.x >= box.min.x && r.min.y >= box.min.y && r.max.x <= box.max.x && r.max.y <= box.max.y)
+                    << a << " lies in its panel, " << where;
+                for (size_t j = i + 1; j < count; ++j) {
+                    const std::string b = panel + "/" + parts[j];
+                    if (object(b).activeInHierarchy()) EXPECT_FALSE(overlap(r, onScreen(b))) << a << " and " << b << ", " << where;
+                }
+            }
+        };
+
+        loadRun();
+        startRun();
+        frames(10);
+        tap(onScreen("Canvas/PauseButton").center());
+        ASSERT_TRUE(object("Canvas/PausePanel").activeInHierarchy()) << where;
+        showsAndRests("Canvas/PausePanel", "the pause");
+        partsApart("Canvas/PausePanel", pauseParts, std::size(pauseParts));
+        for (const char* button : {"Resume", "Restart", "Menu"})
+            EXPECT_GE(onScreen(std::string("Canvas/PausePanel/") + button).size().y, portrait ? fingertip : 0) << button << ", " << where;
+        tap(onScreen("Canvas/PausePanel/Resume").center());
+        EXPECT_EQ(engine().time.timeScale, 1) << "\"Resume\" took the tap, " << where;
+        EXPECT_FALSE(object("Canvas/PausePanel").activeInHierarchy()) << where;
+
+        record += 1000;  // each run goes further: a new record
+        ball().transform().setPosition(Vec3{record, -5, 0});
+        frames(1);
+        ASSERT_TRUE(object("Canvas/GameOverPanel").activeInHierarchy()) << where;
+        showsAndRests("Canvas/GameOverPanel", "the game over");
+        ASSERT_TRUE(object("Canvas/GameOverPanel/NewRecord").activeInHierarchy()) << where;
+        partsApart("Canvas/GameOverPanel", overParts, std::size(overParts));
+        for (const char* button : overButtons)
+            EXPECT_GE(onScreen(std::string("Canvas/GameOverPanel/") + button).size().y, portrait ? fingertip : 0) << button << ", " << where;
+        tap(onScreen("Canvas/GameOverPanel/SwitchView").center());
+        EXPECT_TRUE(object("Canvas/GameOverPanel/Scores").activeInHierarchy()) << "the leaderboard took the tap, " << where;
+        const char* const scoresView[] = {"Scores", "Again", "SwitchView", "Send", "Menu"};
+        if (portrait) partsApart("Canvas/GameOverPanel", scoresView, std::size(scoresView));
+        tap(onScreen("Canvas/GameOverPanel/Again").center());
+        EXPECT_NE(engine().find("Canvas/StartGate"), nullptr) << "\"Play again\" took the tap, " << where;
+    }
+}
+
+// Landscape keeps the panels as they always were; a screen turned while a panel rests moves it to
+// the other layout at rest, without sliding it in again.
+TEST_F(FrozenScreens, turningTheScreenUnderARestingPanelKeepsItAtRest) {
+    engine().screen.width = 1280;
+    engine().screen.height = 720;
+    loadRun();
+    startRun();
+    fall();
+    frames(60);
+    const std::string panel = "Canvas/GameOverPanel";
+    ASSERT_TRUE(atRest(panel));
+    EXPECT_EQ(component<UiRect>(panel).size, (Vec2{1000, 680}));
+    EXPECT_EQ(object(panel).transform().localScale, (Vec3{1, 1, 1}));
+    const Vec2 landscapeAgain = component<UiRect>(panel + "/Again").anchor;
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}, std::pair{390, 844}}) {
+        const std::string where = std::to_string(width) + "x" + std::to_string(height);
+        engine().screen.width = width;
+        engine().screen.height = height;
+        frames(1);
+        EXPECT_TRUE(atRest(panel)) << "still at rest after turning to " << where;
+        EXPECT_TRUE(fullyOnScreen(panel)) << where;
+        EXPECT_EQ(component<UiRect>(panel + "/Again").anchor == landscapeAgain, width > height) << where;
+    }
 }
 
 }  // namespace
