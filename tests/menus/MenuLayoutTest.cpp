@@ -3,6 +3,7 @@
 // turning the screen moves them to the other layout and back.
 
 #include "../run/RunFixture.h"
+#include "menus/ChangeLanguage.h"
 #include "menus/PortraitPlace.h"
 #include "platform/Ui.h"
 
@@ -119,6 +120,104 @@ TEST_F(MenuLayout, aButtonInItsPortraitPlaceTakesTheTapWhereItIsDrawn) {
     ASSERT_FALSE(object("Panels/Records").activeSelf());
     tap(onScreen("Canvas/RecordsButton").center());
     EXPECT_TRUE(object("Panels/Records").activeSelf()) << "the records open";
+}
+
+// The records, achievements and settings cards: on a portrait screen they take its width, their
+// texts are read without squinting and their buttons take a thumb; either way up their parts stand
+// apart inside the card, and taps land on what is drawn.
+TEST_F(MenuLayout, theMenusCardsFitEveryShapeAndTakeTapsWhereDrawn) {
+    struct Screen {
+        int width, height;
+    } screens[] = {{1280, 720}, {720, 1280}, {390, 844}, {1080, 2340}, {768, 1024}};
+    const std::string rows[] = {"LightStorm", "Zei", "Bambata", "Babushka", "MobyDick", "Romulan", "JahwisJoy", "Kushage"};
+    const std::string records = "Panels/Records/Card/", settings = "Panels/Settings/Card/", awards = "Panels/Achievements/Card/";
+    std::vector<std::string> recordsParts = {"Title", "Close", "TabBalls", "TabWorld"};
+    for (const std::string& r : rows) recordsParts.push_back("Balls/Row" + r);
+    std::vector<std::string> worldParts = {"Title", "Close", "TabBalls", "TabWorld", "World/Rows"};
+    for (const std::string& r : rows) worldParts.push_back("World/Balls/" + r);
+    const std::vector<std::string> settingsParts = {"Title", "Close", "LanguageLabel", "Languages", "NameLabel", "NameInput",
+                                                    "VolumeLabel", "VolumeSlider", "Web"};
+    const std::vector<std::string> awardsParts = {"Title", "Close", "Empty"};
+    std::vector<std::string> buttons = {records + "Close", records + "TabBalls", records + "TabWorld", settings + "Close",
+                                        settings + "Languages/French", settings + "Languages/English", settings + "NameInput",
+                                        settings + "Web", awards + "Close"};
+    for (const std::string& r : rows) buttons.push_back(records + "World/Balls/" + r);
+    std::vector<std::string> texts = {records + "Title", settings + "Title", settings + "LanguageLabel",
+                                      settings + "NameLabel", settings + "VolumeLabel", settings + "Web/Label",
+                                      settings + "Languages/French/Label", awards + "Title", awards + "Empty"};
+    for (const std::string& r : rows) {
+        texts.push_back(records + "Balls/Row" + r + "/Ball");
+        texts.push_back(records + "Balls/Row" + r + "/Record");
+        texts.push_back(records + "World/Balls/" + r + "/Label");
+    }
+
+    for (const Screen& s : screens) {
+        openMenuOn(s.width, s.height);
+        const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height);
+        const bool portrait = s.height > s.width;
+        const float narrow = static_cast<float>(std::min(s.width, s.height));
+        const float fingertip = 44.0f * narrow / 390.0f;  // 44 px on a phone 390 px wide, in proportion on others
+        const float readable = 13.0f * narrow / 390.0f;
+        auto tap = [&](Vec2 at) {
+            engine().input.press(0, at);
+            frames(1);
+            engine().input.release(0, at);
+            frames(1);
+        };
+        auto cardFits = [&](const std::string& card, const std::vector<std::string>& parts) {
+            const Rect box = onScreen(card.substr(0, card.size() - 1));
+            EXPECT_TRUE(box.min.x >= 0 && box.min.y >= 0 && box.max.x <= static_cast<float>(s.width) &&
+                        box.max.y <= static_cast<float>(s.height))
+                << card << " on the screen, " << where;
+            if (portrait) EXPECT_GT(box.size().x, 0.85f * static_cast<float>(s.width)) << card << ", " << where;
+            if (portrait) {  // what is shown of the card now
+                for (const std::string& b : buttons)
+                    if (b.rfind(card, 0) == 0 && object(b).activeInHierarchy())
+                        EXPECT_GE(onScreen(b).size().y, fingertip) << b << ", " << where;
+                for (const std::string& t : texts) {
+                    if (t.rfind(card, 0) != 0 || !object(t).activeInHierarchy()) continue;
+                    const float drawn = component<Text>(t).fontSize * onScreen(t).size().y / component<UiRect>(t).size.y;
+                    EXPECT_GE(drawn, readable) << t << " is drawn " << drawn << " px high, " << where;
+                }
+            }
+            for (size_t i = 0; i < parts.size(); ++i) {
+                const Rect r = onScreen(card + parts[i]);
+                EXPECT_TRUE(r.min.x >= box.min.x && r.min.y >= box.min.y && r.max.x <= box.max.x && r.max.y <= box.max.y)
+                    << parts[i] << " lies in " << card << ", " << where;
+                for (size_t j = i + 1; j < parts.size(); ++j)
+                    EXPECT_FALSE(overlap(r, onScreen(card + parts[j]))) << parts[i] << " and " << parts[j] << ", " << where;
+            }
+        };
+        tap({static_cast<float>(s.width) / 2, static_cast<float>(s.height) / 2});  // the start overlay goes
+
+        tap(onScreen("Canvas/RecordsButton").center());
+        ASSERT_TRUE(object("Panels/Records").activeSelf()) << where;
+        cardFits(records, recordsParts);
+        tap(onScreen(records + "TabWorld").center());
+        ASSERT_TRUE(object(records + "World").activeSelf()) << "the world tab took the tap, " << where;
+        cardFits(records, worldParts);
+        tap(onScreen(records + "TabBalls").center());
+        EXPECT_TRUE(object(records + "Balls").activeSelf()) << "the balls tab took the tap, " << where;
+        tap(onScreen(records + "Close").center());
+        EXPECT_FALSE(object("Panels/Records").activeSelf()) << "closed, " << where;
+
+        tap(onScreen("Canvas/AchievementsButton").center());
+        ASSERT_TRUE(object("Panels/Achievements").activeSelf()) << where;
+        cardFits(awards, awardsParts);
+        tap(onScreen(awards + "Close").center());
+        EXPECT_FALSE(object("Panels/Achievements").activeSelf()) << where;
+
+        tap(onScreen("Canvas/SettingsButton").center());
+        ASSERT_TRUE(object("Panels/Settings").activeSelf()) << where;
+        cardFits(settings, settingsParts);
+        const auto& language = component<ChangeLanguage>(settings + "Languages");
+        for (const char* pick : {"English", "French"}) {
+            tap(onScreen(settings + "Languages/" + pick).center());
+            EXPECT_EQ(component<Image>(settings + "Languages/" + pick).color, language.chosenColor) << pick << " took the tap, " << where;
+        }
+        tap(onScreen(settings + "Close").center());
+        EXPECT_FALSE(object("Panels/Settings").activeSelf()) << where;
+    }
 }
 
 }  // namespace
