@@ -4,10 +4,11 @@
 // not active in the hierarchy, so an object returns to its pool by deactivating itself. The list
 // never shrinks and keeps creation order, so the earliest clones are reused first.
 //
-// The fill starts at the pool's Start and goes on in each frame's Update, a shared number of
-// clones per frame for all pools together (PoolFill), taken in the order the pools update: each
-// pool finishes before the next one starts, so the clones come in the order a fill made at Start
-// gives, and a loaded run scene spreads its clones over its first frames instead of stalling one.
+// The fill starts at the pool's Start and goes on in each frame's Update, a number of objects per
+// frame shared by the current pools of every class (PoolFill), taken in the order the pools
+// update: each pool finishes before the next one starts, so the clones come in the order a fill
+// made at Start gives, and a loaded run scene spreads its clones over its first frames instead of
+// stalling one.
 // A draw before the fill is done completes it first: it hands out the very clone a pool filled
 // at Start would, and leaves the same list.
 
@@ -20,30 +21,21 @@
 
 class Registry;
 
-// The clones every pool together may still make in this frame while filling.
-class PoolFill {
-public:
-    // About a quarter of a millisecond of cloning: the run scene's pools are full about
-    // fifteen frames after its Start pass.
-    static constexpr int kClonesPerFrame = 120;
+// What pools filling share: a number of objects per frame for all of them together (a clone
+// counts each object of its tree: a piano group is seven).
+struct PoolFill {
+    // About a fifth of a millisecond of cloning: the run scene's ~1,700 pooled objects come over
+    // about a dozen frames after its Start pass.
+    static constexpr int kObjectsPerFrame = 150;
 
-    // Takes up to n clones from this frame's share of `engine` and returns how many it gave.
-    static int take(const Engine& engine, int n) {
-        if (engine_ != &engine || frame_ != engine.time.frameCount) {
-            engine_ = &engine;
-            frame_ = engine.time.frameCount;
-            left_ = kClonesPerFrame;
-        }
-        const int given = std::min(n, left_);
-        left_ -= given;
-        return given;
+    static int objectsIn(const GameObject& o) {
+        int n = 1;
+        for (const GameObject* c : o.children()) n += objectsIn(*c);
+        return n;
     }
-
-private:
-    static inline const Engine* engine_ = nullptr;
-    static inline long frame_ = -1;
-    static inline int left_ = 0;
 };
+
+template <class F> void forEachPoolClass(F&& f);
 
 // Kind describes one pool class: its registered name, the content name of its template field
 // and its constructor defaults.
@@ -73,15 +65,34 @@ public:
         toMake_ = std::max(pooledAmount, 0);
     }
     void Update() override {
-        if (toMake_ > 0) make(PoolFill::take(engine(), toMake_));
+        if (toMake_ <= 0) return;
+        // What the pools that updated before this one made in this frame comes off the share.
+        const long now = engine().time.frameCount;
+        int left = PoolFill::kObjectsPerFrame;
+        forEachPoolClass([&]<class P>() {
+            const auto* other = P::current;
+            if (other && static_cast<const Component*>(other) != this && &other->engine() == &engine())
+                left -= other->objectsMadeIn(now);
+        });
+        madeFrame_ = now;
+        madeObjects_ = 0;
+        // The share may end inside a clone: it is made whole, and the next pool waits a frame.
+        while (toMake_ > 0 && left > 0) {
+            const int n = PoolFill::objectsIn(makeOne());
+            left -= n;
+            madeObjects_ += n;
+        }
     }
-    // Whether every clone of the fill is made (from then on the list holds at least pooledAmount).
+    // The objects its fill made in that frame's Update.
+    int objectsMadeIn(long frame) const { return madeFrame_ == frame ? madeObjects_ : 0; }
+    // Whether the pool has started and made every clone of its fill (from then on the list holds
+    // at least pooledAmount).
     bool filled() const { return toMake_ == 0; }
 
     // A free clone, still inactive, or a new one when none is free and the pool may grow;
     // nullptr otherwise. The caller places and activates it.
     GameObject* GetPooledObject() {
-        make(toMake_);
+        while (toMake_ > 0) makeOne();
         for (GameObject* o : pooledObjects)
             if (!o->activeInHierarchy()) return o;
         if (!willgrow) return nullptr;
@@ -91,12 +102,15 @@ public:
     }
 
 private:
-    // Makes up to n of the fill's clones, inactive, in order.
-    void make(int n) {
-        for (; n > 0 && toMake_ > 0; --n, --toMake_)
-            pooledObjects.push_back(&engine().instantiateAsPlaced(*original, false));
+    // Makes the fill's next clone, inactive.
+    const GameObject& makeOne() {
+        --toMake_;
+        pooledObjects.push_back(&engine().instantiateAsPlaced(*original, false));
+        return *pooledObjects.back();
     }
-    int toMake_ = 0;  // clones of the fill still to make
+    int toMake_ = -1;  // clones of the fill still to make; -1 until Start
+    long madeFrame_ = -1;  // the frame of the last Update that made clones, and their objects
+    int madeObjects_ = 0;
 };
 
 // The pool classes: class name, content name of the template field, pooledAmount default.

@@ -11,11 +11,21 @@ TEST(PoolsContent, everyPoolFillsWithItsKind) {
     registerGameClasses(engine.registry);
     ASSERT_NE(engine.registry.find("EnergyPooler"), nullptr) << "the game's classes must include the pool classes";
     GameObject& pools = engine.instantiate(engine.templateNamed("Pools"), {});
-    // The fill is spread over the first frames: the pools together make a frame's share each.
-    int clones = 0;
-    forEachPoolClass([&]<class P>() { clones += P::current ? P::current->pooledAmount : 0; });
-    const int frames = (clones + PoolFill::kClonesPerFrame - 1) / PoolFill::kClonesPerFrame;
-    for (int i = 0; i < frames; ++i) engine.frame(1.0f / 60);
+    // The fill is spread over the first frames, a share of objects each: at least a share of
+    // them a frame, so the last one comes within the frames that the pools' objects need.
+    auto filledAll = [] {
+        bool all = true;
+        forEachPoolClass([&]<class P>() { all = all && P::current && P::current->filled(); });
+        return all;
+    };
+    int frames = 0;
+    for (; frames < 100 && !filledAll(); ++frames) engine.frame(1.0f / 60);
+    int objects = 0;
+    forEachPoolClass([&]<class P>() {
+        for (GameObject* clone : P::current->pooledObjects) objects += PoolFill::objectsIn(*clone);
+    });
+    EXPECT_GT(frames, 1);
+    EXPECT_LE(frames, (objects + PoolFill::kObjectsPerFrame - 1) / PoolFill::kObjectsPerFrame);
     int seen = 0;
     forEachPoolClass([&]<class P>() {
         ++seen;

@@ -17,8 +17,8 @@ protected:
     Engine engine{""};
     Template thing{"Thing", "", Json{{"name", "Thing"}, {"position", {5, 6}}}};
 
-    EnergyPooler& addPool(int amount, bool grow) {
-        auto& pool = engine.createObject("Pool").addComponent<EnergyPooler>();
+    template <class P = EnergyPooler> P& addPool(int amount, bool grow) {
+        auto& pool = engine.createObject("Pool").addComponent<P>();
         pool.original = &thing;
         pool.pooledAmount = amount;
         pool.willgrow = grow;
@@ -33,12 +33,12 @@ protected:
     }
 };
 
-// Pools share a number of clones per frame and fill one after another, in the order they
-// update, so their clones come in the order a fill at Start would make them.
+// The current pools of the classes share a number of objects per frame and fill one after another,
+// in the order they update, so their clones come in the order a fill at Start would make them.
 TEST_F(PoolTest, fillsOverTheFirstFramesOnePoolAfterTheOther) {
-    constexpr int share = PoolFill::kClonesPerFrame;
-    auto& first = addPool(share + share / 2, true);
-    auto& second = addPool(share, true);
+    constexpr int share = PoolFill::kObjectsPerFrame;  // one object a clone here
+    auto& first = addPool<EnergyPooler>(share + share / 2, true);
+    auto& second = addPool<InkPooler>(share, true);
     struct Frame {
         std::size_t first, second;
     } expected[] = {{share, 0}, {share + share / 2, share / 2}, {share + share / 2, share}, {share + share / 2, share}};
@@ -58,9 +58,22 @@ TEST_F(PoolTest, fillsOverTheFirstFramesOnePoolAfterTheOther) {
     for (GameObject* o : second.pooledObjects) EXPECT_FALSE(o->activeSelf());
 }
 
+// A clone counts each object of its tree against the frame's share, and is made whole.
+TEST_F(PoolTest, aCloneOfSeveralObjectsTakesThemAllFromTheShare) {
+    const Template group{"Group", "", Json::parse(R"({"name": "Group", "children": [{"name": "A"}, {"name": "B"}]})")};
+    auto& pool = addPool(PoolFill::kObjectsPerFrame, true);
+    pool.original = &group;
+    engine.frame(1.0f / 60);
+    const std::size_t perFrame = (PoolFill::kObjectsPerFrame + 2) / 3;  // the last one may overrun the share
+    EXPECT_EQ(pool.pooledObjects.size(), perFrame);
+    for (GameObject* clone : pool.pooledObjects) EXPECT_EQ(clone->children().size(), 2u);
+    engine.frame(1.0f / 60);
+    EXPECT_EQ(pool.pooledObjects.size(), 2 * perFrame);
+}
+
 // A draw during the fill completes it first, then hands out the clone a full pool would.
 TEST_F(PoolTest, aDrawDuringTheFillCompletesItFirst) {
-    constexpr int share = PoolFill::kClonesPerFrame;
+    constexpr int share = PoolFill::kObjectsPerFrame;  // one object a clone here
     auto& pool = addPool(share + 5, false);
     engine.frame(1.0f / 60);
     ASSERT_FALSE(pool.filled());
