@@ -55,7 +55,7 @@ ClonePlan::Node planNode(const Engine& engine, const Json& description, const st
             for (auto it = entry.begin(); it != entry.end(); ++it) {
                 if (it.key() == "class") continue;
                 if (it.key() == "enabled") p.enabled = it.value().get<bool>();
-                else p.fields.emplace_back(it.key(), &it.value());
+                else p.fields.push_back({it.key(), &it.value(), p.info->table->findField(it.key())});
             }
         }
     if (description.contains("children"))
@@ -319,7 +319,7 @@ GameObject& SceneLoader::buildPlanned(const ClonePlan::Node& node, GameObject* p
         part.ctx.roots = roots;
         part.ctx.deferred = &deferred_;
         part.ctx.sceneAbsent = sceneAbsent_;
-        for (const auto& [key, value] : part.fields) part.info->readField(c, key, *value, part.ctx);
+        for (const ClonePlan::Part::Field& f : part.fields) readEntry(*f.value, part.info->self(c), *f.entry, part.ctx, f.name);
         if (part.enabled) c.enabled_ = *part.enabled;
     }
     for (const ClonePlan::Node& child : node.children) buildPlanned(child, &o, roots);

@@ -22,7 +22,12 @@
 struct ClonePlan {
     struct Part {
         const ClassInfo* info = nullptr;
-        std::vector<std::pair<std::string, const Json*>> fields;  // in file order
+        struct Field {
+            std::string name;
+            const Json* value;
+            const FieldEntry* entry;  // the class's description of it, found once
+        };
+        std::vector<Field> fields;  // in file order
         std::optional<bool> enabled;
         // Names the file and component for messages; each clone sets its roots and deferred list.
         mutable LoadContext ctx;
