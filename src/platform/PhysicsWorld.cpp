@@ -34,10 +34,12 @@
 
 #include "platform/PhysicsWorld.h"
 
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -58,6 +60,8 @@ struct BodySlot {
     float mass = 1;                     // kg
     void* user = nullptr;
     std::vector<std::uint32_t> shapes;  // indices into Impl::shapes
+    b2Vec2 lastQueried{0, 0};           // dynamic bodies: where the last trigger query saw it (metres)
+    bool queried = false;               // false after a teleport: no sweep from the old spot
 };
 
 struct ShapeSlot {
@@ -73,7 +77,20 @@ struct ShapeSlot {
     std::vector<b2Vec2> chain;          // metres, relative to the body, offset applied, distinct
     bool oneSided = false;              // chains: solid only on the right of their direction
     std::array<b2Fixture*, kMaxFixtures> fixtures{};
-    int fixtureCount = 0;               // 0 while disabled or degenerate
+    // A trigger on a static or kinematic body stays out of Box2D: its parts are held here and
+    // its boxes sit in Impl::triggerTree (one proxy per part and child).
+    bool placed = false;
+    std::array<std::unique_ptr<b2Shape>, kMaxFixtures> owned{};
+    std::vector<int32> proxies;
+    int fixtureCount = 0;               // parts; 0 while disabled or degenerate
+    const b2Shape* part(int i) const { return placed ? owned[i].get() : fixtures[i]->GetShape(); }
+};
+
+// What a proxy of the trigger tree stands for.
+struct ProxyRef {
+    std::uint32_t shape = 0;
+    int part = 0;
+    int32 child = 0;
 };
 
 // Two shapes in touch: through Box2D contacts, through the placed-trigger pass, or held across
@@ -83,10 +100,11 @@ struct Touch {
     int contacts = 0;            // touching Box2D contacts between their fixtures
     bool overlap = false;        // two placed triggers overlap
     bool held = false;           // one of them was rebuilt since the last step
-    bool apart() const { return contacts == 0 && !overlap && !held; }
+    bool sensed = false;         // a moving body's shape overlaps (or swept through) a placed trigger
+    bool apart() const { return contacts == 0 && !overlap && !held && !sensed; }
 };
 
-std::uint32_t shapeIndexOf(b2Fixture* f) { return static_cast<std::uint32_t>(f->GetUserData().pointer); }
+std::uint32_t shapeIndexOf(const b2Fixture* f) { return static_cast<std::uint32_t>(const_cast<b2Fixture*>(f)->GetUserData().pointer); }
 
 b2BodyType toB2(BodyType type) {
     switch (type) {
@@ -116,6 +134,9 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     std::unordered_map<std::uint64_t, std::uint32_t> touchAt;
     std::vector<std::uint32_t> dirty;  // shapes for the placed-trigger pass
     std::vector<std::uint32_t> kinematic;  // kinematic bodies, by index
+    std::vector<std::uint32_t> dynamic;    // dynamic bodies, by index
+    b2DynamicTree triggerTree;             // placed triggers' boxes
+    std::vector<ProxyRef> proxyRefs;       // by proxy id
     std::vector<ContactBegin> events;
     std::vector<b2Vec2> chainScratch;
 
@@ -180,9 +201,21 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     }
 
     // --- fixtures ---
-    void addFixture(ShapeSlot& shape, b2FixtureDef& fd, const b2Shape& geometry) {
+    template <class Geometry> void addFixture(ShapeSlot& shape, b2FixtureDef& fd, const Geometry& geometry) {
+        if (shape.placed) {
+            shape.owned[shape.fixtureCount++] = copyOf(geometry);
+            return;
+        }
         fd.shape = &geometry;
         shape.fixtures[shape.fixtureCount++] = bodies[shape.body].body->CreateFixture(&fd);
+    }
+    static std::unique_ptr<b2Shape> copyOf(const b2CircleShape& circle) { return std::make_unique<b2CircleShape>(circle); }
+    static std::unique_ptr<b2Shape> copyOf(const b2PolygonShape& box) { return std::make_unique<b2PolygonShape>(box); }
+    static std::unique_ptr<b2Shape> copyOf(const b2ChainShape& from) {
+        auto chain = std::make_unique<b2ChainShape>();  // its own vertices
+        chain->CreateChain(from.m_vertices, from.m_count, from.m_prevVertex, from.m_nextVertex);
+        chain->m_radius = from.m_radius;
+        return chain;
     }
 
     void addCapsuleFixtures(ShapeSlot& shape, b2FixtureDef& fd) {
@@ -235,13 +268,17 @@ struct PhysicsWorld::Impl final : b2ContactListener {
             // would hold a ball that far above the drawn line. A resting shape sinks up to
             // b2_linearSlop into what it rests on, so a skin of half of that centres the rest on
             // the line.
-            shape.fixtures[shape.fixtureCount - 1]->GetShape()->m_radius = b2_linearSlop / 2;
+            b2Shape* made = shape.placed ? shape.owned[shape.fixtureCount - 1].get()
+                                         : shape.fixtures[shape.fixtureCount - 1]->GetShape();
+            made->m_radius = b2_linearSlop / 2;
         }
     }
 
     void buildFixtures(std::uint32_t s) {
         ShapeSlot& shape = shapes[s];
-        if (!shape.def.enabled) return;
+        const b2Body* body = bodies[shape.body].body;
+        shape.placed = shape.def.trigger && body->GetType() != b2_dynamicBody;
+        if (!shape.def.enabled || (shape.placed && !body->IsEnabled())) return;
         b2FixtureDef fd;
         fd.friction = shape.def.friction;
         fd.restitution = shape.def.bounciness;
@@ -263,12 +300,45 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         case ShapeKind::capsule: addCapsuleFixtures(shape, fd); break;
         case ShapeKind::chain: addChainFixtures(shape, fd); break;
         }
-        applyMass(shape.body);
+        if (shape.placed) addProxies(s);
+        else applyMass(shape.body);
+    }
+
+    // --- the placed triggers' tree ---
+    b2AABB boxOf(const ShapeSlot& shape, int part, int32 child) const {
+        b2AABB box;
+        shape.part(part)->ComputeAABB(&box, bodies[shape.body].body->GetTransform(), child);
+        return box;
+    }
+    void addProxies(std::uint32_t s) {
+        ShapeSlot& shape = shapes[s];
+        for (int i = 0; i < shape.fixtureCount; ++i)
+            for (int32 child = 0; child < shape.owned[i]->GetChildCount(); ++child) {
+                int32 id = triggerTree.CreateProxy(boxOf(shape, i, child), nullptr);
+                if (static_cast<std::size_t>(id) >= proxyRefs.size()) proxyRefs.resize(static_cast<std::size_t>(id) + 1);
+                proxyRefs[static_cast<std::size_t>(id)] = {s, i, child};
+                shape.proxies.push_back(id);
+            }
+    }
+    // After a teleport or a kinematic body's move.
+    void moveProxies(std::uint32_t s) {
+        ShapeSlot& shape = shapes[s];
+        for (int32 id : shape.proxies) {
+            const ProxyRef& ref = proxyRefs[static_cast<std::size_t>(id)];
+            triggerTree.MoveProxy(id, boxOf(shape, ref.part, ref.child), b2Vec2(0, 0));
+        }
     }
 
     // Box2D ends the fixtures' contacts here, through EndContact.
     void clearFixtures(std::uint32_t s) {
         ShapeSlot& shape = shapes[s];
+        if (shape.placed) {
+            for (int32 id : shape.proxies) triggerTree.DestroyProxy(id);
+            shape.proxies.clear();
+            for (auto& part : shape.owned) part.reset();
+            shape.fixtureCount = 0;
+            return;
+        }
         b2Body* body = bodies[shape.body].body;
         for (int i = 0; i < shape.fixtureCount; ++i) body->DestroyFixture(shape.fixtures[i]);
         shape.fixtureCount = 0;
@@ -374,6 +444,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 
     // --- placed triggers ---
     void markDirty(std::uint32_t s) {
+        if (shapes[s].placed) moveProxies(s);
         if (shapes[s].dirty) return;
         shapes[s].dirty = true;
         dirty.push_back(s);
@@ -386,42 +457,46 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 
     bool isPlacedTrigger(const ShapeSlot& shape) const {
         const b2Body* body = bodies[shape.body].body;
-        return shape.def.trigger && shape.fixtureCount > 0 && body->IsEnabled() && body->GetType() != b2_dynamicBody;
+        return shape.placed && shape.fixtureCount > 0 && body->IsEnabled();
     }
 
-    struct OverlapQuery final : b2QueryCallback {
+    // Another placed trigger's part overlapping the given one.
+    struct PlacedQuery {
         Impl& world;
         std::uint32_t shape;
-        const b2Fixture* fixture;
+        int part;
         int32 child;
-        OverlapQuery(Impl& world, std::uint32_t shape, const b2Fixture* fixture, int32 child)
-            : world(world), shape(shape), fixture(fixture), child(child) {}
-        bool ReportFixture(b2Fixture* other) override {
-            world.testOverlap(shape, *fixture, child, *other);
+        bool QueryCallback(int32 id) {
+            world.testPlaced(shape, part, child, world.proxyRefs[static_cast<std::size_t>(id)]);
             return true;
         }
     };
 
-    void testOverlap(std::uint32_t s, const b2Fixture& fixture, int32 child, b2Fixture& other) {
-        std::uint32_t t = shapeIndexOf(&other);
-        if (other.GetBody() == fixture.GetBody() || !isPlacedTrigger(shapes[t]) || !meet(shapes[s].def, shapes[t].def)) return;
-        for (int32 j = 0; j < other.GetShape()->GetChildCount(); ++j) {
-            if (!b2TestOverlap(fixture.GetShape(), child, other.GetShape(), j, fixture.GetBody()->GetTransform(),
-                               other.GetBody()->GetTransform()))
-                continue;
-            if (Touch* touch = findTouch(s, t)) {
-                touch->overlap = true;
-            } else {
-                addTouch(s, t, 0, true);
-                ContactBegin e;
-                e.userA = shapes[s].def.user;
-                e.userB = shapes[t].def.user;
-                e.trigger = true;
-                e.relativeVelocity = fromB2(other.GetBody()->GetLinearVelocity() - fixture.GetBody()->GetLinearVelocity());
-                events.push_back(e);
-            }
+    void beginSensed(std::uint32_t s, std::uint32_t t, bool placedPair, const b2Body& a, const b2Body& b) {
+        if (Touch* touch = findTouch(s, t)) {
+            (placedPair ? touch->overlap : touch->sensed) = true;
             return;
         }
+        addTouch(s, t, 0, placedPair);
+        if (!placedPair) findTouch(s, t)->sensed = true;
+        ContactBegin e;
+        e.userA = shapes[s].def.user;
+        e.userB = shapes[t].def.user;
+        e.trigger = true;
+        e.relativeVelocity = fromB2(b.GetLinearVelocity() - a.GetLinearVelocity());
+        events.push_back(e);
+    }
+
+    void testPlaced(std::uint32_t s, int part, int32 child, const ProxyRef& other) {
+        const std::uint32_t t = other.shape;
+        const ShapeSlot& a = shapes[s];
+        const ShapeSlot& b = shapes[t];
+        if (a.body == b.body || !isPlacedTrigger(b) || !meet(a.def, b.def)) return;
+        const b2Body& ba = *bodies[a.body].body;
+        const b2Body& bb = *bodies[b.body].body;
+        if (Touch* touch = findTouch(s, t); touch && touch->overlap) return;  // another part already met it
+        if (!b2TestOverlap(a.part(part), child, b.part(other.part), other.child, ba.GetTransform(), bb.GetTransform())) return;
+        beginSensed(s, t, true, ba, bb);
     }
 
     void refreshOverlaps(std::uint32_t s) {
@@ -429,23 +504,89 @@ struct PhysicsWorld::Impl final : b2ContactListener {
             if (t.a == s || t.b == s) t.overlap = false;
         const ShapeSlot& shape = shapes[s];
         if (isPlacedTrigger(shape)) {
-            for (int i = 0; i < shape.fixtureCount; ++i) {
-                const b2Fixture* f = shape.fixtures[i];
-                for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
-                    OverlapQuery query(*this, s, f, child);
-                    world.QueryAABB(&query, f->GetAABB(child));
+            for (int i = 0; i < shape.fixtureCount; ++i)
+                for (int32 child = 0; child < shape.owned[i]->GetChildCount(); ++child) {
+                    PlacedQuery query{*this, s, i, child};
+                    triggerTree.Query(&query, boxOf(shape, i, child));
                 }
-            }
         }
         for (std::size_t i = touches.size(); i-- > 0;)
             if ((touches[i].a == s || touches[i].b == s) && touches[i].apart()) removeTouchAt(i);
     }
 
-    void setKinematic(std::uint32_t b, bool on) {
-        auto at = std::lower_bound(kinematic.begin(), kinematic.end(), b);
-        const bool listed = at != kinematic.end() && *at == b;
-        if (on && !listed) kinematic.insert(at, b);
-        if (!on && listed) kinematic.erase(at);
+    // --- moving bodies against placed triggers ---
+    // Before Box2D's step, where Box2D would update its trigger contacts: every dynamic body's
+    // parts query the tree with their boxes (which span the body's last step), and a pair
+    // begins when the shapes overlap now or when the part swept through the trigger during
+    // that step (a fast ball does not jump over a pickup between two steps).
+    struct MovingQuery {
+        Impl& world;
+        const b2Fixture& fixture;
+        int32 child;
+        b2Vec2 sweep;  // metres: how far the body moved since the last query, or zero
+        std::uint32_t shape;
+        bool QueryCallback(int32 id) {
+            world.testMoving(*this, world.proxyRefs[static_cast<std::size_t>(id)]);
+            return true;
+        }
+    };
+
+    void testMoving(const MovingQuery& q, const ProxyRef& other) {
+        const std::uint32_t s = q.shape, t = other.shape;
+        const ShapeSlot& b = shapes[t];
+        if (!meet(shapes[s].def, b.def)) return;
+        Touch* touch = findTouch(s, t);
+        if (touch && touch->sensed) return;  // another part already met it
+        const b2Body& ba = *q.fixture.GetBody();
+        const b2Body& bb = *bodies[b.body].body;
+        const b2Shape* mine = q.fixture.GetShape();
+        const b2Shape* theirs = b.part(other.part);
+        bool met = b2TestOverlap(mine, q.child, theirs, other.child, ba.GetTransform(), bb.GetTransform());
+        if (!met && !touch && q.sweep.LengthSquared() > 0) {
+            b2ShapeCastInput cast;
+            cast.proxyA.Set(theirs, other.child);
+            cast.proxyB.Set(mine, q.child);
+            cast.transformA = bb.GetTransform();
+            cast.transformB = ba.GetTransform();
+            cast.transformB.p -= q.sweep;
+            cast.translationB = q.sweep;
+            b2ShapeCastOutput out;
+            met = b2ShapeCast(&out, &cast);
+        }
+        if (met) beginSensed(s, t, false, ba, bb);
+    }
+
+    void queryMovingBodies() {
+        for (Touch& t : touches) t.sensed = false;
+        // Later bodies first, as Box2D reports its newest contacts first: what carries the ball
+        // (a ship, a rocket) meets a creature before the ball it carries does.
+        for (auto at = dynamic.rbegin(); at != dynamic.rend(); ++at) {
+            BodySlot& slot = bodies[*at];
+            const b2Body* body = slot.body;
+            if (!body->IsEnabled()) continue;
+            const b2Vec2 now = body->GetPosition();
+            const b2Vec2 sweep = slot.queried ? now - slot.lastQueried : b2Vec2(0, 0);
+            slot.lastQueried = now;
+            slot.queried = true;
+            for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+                for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                    MovingQuery query{*this, *f, child, sweep, shapeIndexOf(f)};
+                    triggerTree.Query(&query, f->GetAABB(child));
+                }
+        }
+        for (std::size_t i = touches.size(); i-- > 0;)
+            if ((shapes[touches[i].a].placed || shapes[touches[i].b].placed) && touches[i].apart()) removeTouchAt(i);
+    }
+
+    static void setListed(std::vector<std::uint32_t>& list, std::uint32_t b, bool on) {
+        auto at = std::lower_bound(list.begin(), list.end(), b);
+        const bool listed = at != list.end() && *at == b;
+        if (on && !listed) list.insert(at, b);
+        if (!on && listed) list.erase(at);
+    }
+    void setKind(std::uint32_t b, BodyType type) {
+        setListed(kinematic, b, type == BodyType::kinematicBody);
+        setListed(dynamic, b, type == BodyType::dynamicBody);
     }
 
     void trackPlacedTriggers() {
@@ -485,6 +626,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         shape.fixtureCount = 0;
         shape.chain.clear();
         shape.oneSided = false;
+        shape.placed = false;
         bumpGeneration(shape.generation);
         freeShapes.push_back(s);
     }
@@ -512,19 +654,23 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
     slot.mass = def.mass;
     slot.user = def.user;
     impl_->applyMass(b);
-    impl_->setKinematic(b, def.type == BodyType::kinematicBody);
+    impl_->setKind(b, def.type);
     return {b, slot.generation};
 }
 
 void PhysicsWorld::destroyBody(BodyId body) {
     std::uint32_t b = impl_->bodyIndex(body);
     BodySlot& slot = impl_->bodies[b];
+    for (std::uint32_t s : slot.shapes)
+        if (impl_->shapes[s].placed) impl_->clearFixtures(s);
     impl_->world.DestroyBody(slot.body);  // ends the contacts while the shapes are still known
     for (std::uint32_t s : slot.shapes) impl_->freeShape(s);
     slot.shapes.clear();
     slot.body = nullptr;
     slot.alive = false;
-    impl_->setKinematic(b, false);
+    impl_->setListed(impl_->kinematic, b, false);
+    impl_->setListed(impl_->dynamic, b, false);
+    slot.queried = false;
     bumpGeneration(slot.generation);
     impl_->freeBodies.push_back(b);
 }
@@ -546,6 +692,7 @@ BodyState PhysicsWorld::state(BodyId body) const {
 void PhysicsWorld::setPosition(BodyId body, Vec2 position) {
     b2Body* b = impl_->bodyOf(body);
     b->SetTransform(impl_->toB2(position), b->GetAngle());
+    impl_->bodies[body.index].queried = false;  // a teleport sweeps through nothing
     impl_->markBodyDirty(body.index);
 }
 
@@ -554,6 +701,7 @@ float PhysicsWorld::angle(BodyId body) const { return impl_->bodyOf(body)->GetAn
 void PhysicsWorld::setAngle(BodyId body, float angleDeg) {
     b2Body* b = impl_->bodyOf(body);
     b->SetTransform(b->GetPosition(), angleDeg * kDegToRad);
+    impl_->bodies[body.index].queried = false;
     impl_->markBodyDirty(body.index);
 }
 
@@ -581,9 +729,19 @@ void PhysicsWorld::setType(BodyId body, BodyType type) {
     b2Body* b2 = impl_->bodies[b].body;
     if (b2->GetType() == toB2(type)) return;
     // Box2D drops the body's contacts and makes them again in the next step: hold the pairs.
-    for (std::uint32_t s : impl_->bodies[b].shapes) impl_->holdTouches(s);
+    // Triggers move into Box2D when the body becomes dynamic, and out of it when it stops being so.
+    const bool wasDynamic = b2->GetType() == b2_dynamicBody;
+    const bool crosses = wasDynamic != (type == BodyType::dynamicBody);
+    for (std::uint32_t s : impl_->bodies[b].shapes) {
+        impl_->holdTouches(s);
+        if (crosses && impl_->shapes[s].def.trigger) impl_->clearFixtures(s);
+    }
     b2->SetType(toB2(type));
-    impl_->setKinematic(b, type == BodyType::kinematicBody);
+    if (crosses)
+        for (std::uint32_t s : impl_->bodies[b].shapes)
+            if (impl_->shapes[s].def.trigger) impl_->buildFixtures(s);
+    impl_->setKind(b, type);
+    impl_->bodies[b].queried = false;
     impl_->applyMass(b);
     impl_->markBodyDirty(b);
 }
@@ -597,10 +755,16 @@ void PhysicsWorld::setBodyEnabled(BodyId body, bool enabled) {
     b2Body* b2 = impl_->bodies[b].body;
     if (b2->IsEnabled() == enabled) return;
     b2->SetEnabled(enabled);  // disabling ends the body's Box2D contacts
+    impl_->bodies[b].queried = false;
     if (enabled) {
+        for (std::uint32_t s : impl_->bodies[b].shapes)
+            if (impl_->shapes[s].placed) impl_->buildFixtures(s);
         impl_->markBodyDirty(b);
     } else {
-        for (std::uint32_t s : impl_->bodies[b].shapes) impl_->forgetTouches(s);
+        for (std::uint32_t s : impl_->bodies[b].shapes) {
+            if (impl_->shapes[s].placed) impl_->clearFixtures(s);  // out of the trigger tree
+            impl_->forgetTouches(s);
+        }
     }
 }
 
@@ -707,6 +871,7 @@ void PhysicsWorld::setShapeEnabled(ShapeId shape, bool enabled) {
 
 void PhysicsWorld::step(float dt) {
     impl_->events.clear();
+    impl_->queryMovingBodies();
     impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
     impl_->trackPlacedTriggers();
     impl_->releaseHeld();
