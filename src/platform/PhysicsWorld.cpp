@@ -82,6 +82,7 @@ struct ShapeSlot {
     bool placed = false;
     std::array<std::unique_ptr<b2Shape>, kMaxFixtures> owned{};
     std::vector<int32> proxies;
+    std::uint64_t placedAt = 0;         // Impl::queries when it was last placed, moved or enabled
     int fixtureCount = 0;               // parts; 0 while disabled or degenerate
     const b2Shape* part(int i) const { return placed ? owned[i].get() : fixtures[i]->GetShape(); }
 };
@@ -137,6 +138,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     std::vector<std::uint32_t> dynamic;    // dynamic bodies, by index
     b2DynamicTree triggerTree;             // placed triggers' boxes
     std::vector<ProxyRef> proxyRefs;       // by proxy id
+    std::uint64_t queries = 0;             // moving-body queries so far
     std::vector<ContactBegin> events;
     std::vector<b2Vec2> chainScratch;
 
@@ -312,6 +314,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     }
     void addProxies(std::uint32_t s) {
         ShapeSlot& shape = shapes[s];
+        shape.placedAt = queries;
         for (int i = 0; i < shape.fixtureCount; ++i)
             for (int32 child = 0; child < shape.owned[i]->GetChildCount(); ++child) {
                 int32 id = triggerTree.CreateProxy(boxOf(shape, i, child), nullptr);
@@ -323,6 +326,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     // After a teleport or a kinematic body's move.
     void moveProxies(std::uint32_t s) {
         ShapeSlot& shape = shapes[s];
+        shape.placedAt = queries;
         for (int32 id : shape.proxies) {
             const ProxyRef& ref = proxyRefs[static_cast<std::size_t>(id)];
             triggerTree.MoveProxy(id, boxOf(shape, ref.part, ref.child), b2Vec2(0, 0));
@@ -531,32 +535,55 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         }
     };
 
+    // A begin found for the body being queried, listed once its parts are all asked.
+    struct Pending {
+        float when;  // share of the body's last step at which it reached the trigger
+        std::uint32_t shape, trigger;
+    };
+    std::vector<Pending> pending;
+
     void testMoving(const MovingQuery& q, const ProxyRef& other) {
         const std::uint32_t s = q.shape, t = other.shape;
         const ShapeSlot& b = shapes[t];
         if (!meet(shapes[s].def, b.def)) return;
-        Touch* touch = findTouch(s, t);
-        if (touch && touch->sensed) return;  // another part already met it
-        const b2Body& ba = *q.fixture.GetBody();
-        const b2Body& bb = *bodies[b.body].body;
-        const b2Shape* mine = q.fixture.GetShape();
-        const b2Shape* theirs = b.part(other.part);
-        bool met = b2TestOverlap(mine, q.child, theirs, other.child, ba.GetTransform(), bb.GetTransform());
-        if (!met && !touch && q.sweep.LengthSquared() > 0) {
+        if (Touch* touch = findTouch(s, t)) {
+            if (!touch->sensed && overlapsNow(q, other)) touch->sensed = true;
+            return;
+        }
+        const bool now = overlapsNow(q, other);
+        float when = 1;
+        // Only a trigger that stood where it is during the whole of the body's last step can have
+        // been passed through (not one placed or moved since, behind the ball).
+        if (q.sweep.LengthSquared() > 0 && b.placedAt + 1 < queries) {
+            // Where along its last step the part reached the trigger: a pickup passed through
+            // between two steps counts, and two entered in one step are listed in the order met.
+            const b2Body& bb = *bodies[b.body].body;
             b2ShapeCastInput cast;
-            cast.proxyA.Set(theirs, other.child);
-            cast.proxyB.Set(mine, q.child);
+            cast.proxyA.Set(b.part(other.part), other.child);
+            cast.proxyB.Set(q.fixture.GetShape(), q.child);
             cast.transformA = bb.GetTransform();
-            cast.transformB = ba.GetTransform();
+            cast.transformB = q.fixture.GetBody()->GetTransform();
             cast.transformB.p -= q.sweep;
             cast.translationB = q.sweep;
             b2ShapeCastOutput out;
-            met = b2ShapeCast(&out, &cast);
+            if (b2ShapeCast(&out, &cast)) when = out.lambda;
+            else if (!now) return;
+        } else if (!now) {
+            return;
         }
-        if (met) beginSensed(s, t, false, ba, bb);
+        addTouch(s, t, 0, false);
+        findTouch(s, t)->sensed = true;
+        pending.push_back({when, s, t});
+    }
+
+    bool overlapsNow(const MovingQuery& q, const ProxyRef& other) const {
+        const ShapeSlot& b = shapes[other.shape];
+        return b2TestOverlap(q.fixture.GetShape(), q.child, b.part(other.part), other.child,
+                             q.fixture.GetBody()->GetTransform(), bodies[b.body].body->GetTransform());
     }
 
     void queryMovingBodies() {
+        ++queries;
         for (Touch& t : touches) t.sensed = false;
         // Later bodies first, as Box2D reports its newest contacts first: what carries the ball
         // (a ship, a rocket) meets a creature before the ball it carries does.
@@ -573,6 +600,18 @@ struct PhysicsWorld::Impl final : b2ContactListener {
                     MovingQuery query{*this, *f, child, sweep, shapeIndexOf(f)};
                     triggerTree.Query(&query, f->GetAABB(child));
                 }
+            std::stable_sort(pending.begin(), pending.end(), [](const Pending& x, const Pending& y) {
+                return x.when != y.when ? x.when < y.when : x.trigger < y.trigger;
+            });
+            for (const Pending& p : pending) {
+                ContactBegin e;
+                e.userA = shapes[p.shape].def.user;
+                e.userB = shapes[p.trigger].def.user;
+                e.trigger = true;
+                e.relativeVelocity = fromB2(bodies[shapes[p.trigger].body].body->GetLinearVelocity() - body->GetLinearVelocity());
+                events.push_back(e);
+            }
+            pending.clear();
         }
         for (std::size_t i = touches.size(); i-- > 0;)
             if ((shapes[touches[i].a].placed || shapes[touches[i].b].placed) && touches[i].apart()) removeTouchAt(i);
