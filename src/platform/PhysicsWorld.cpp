@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,8 @@ constexpr int32 kVelocityIterations = 8;
 constexpr int32 kPositionIterations = 3;
 constexpr float kBounceThreshold = 250;  // units/s: slower impacts do not bounce, so balls come to rest
 constexpr int kMaxFixtures = 3;          // a capsule: a box and two circles
+constexpr int kSweepIterations = 32;     // steps along a sweep towards a trigger
+constexpr float kTouching = 0.1f * b2_linearSlop;  // metres: nearer than this is a touch
 
 enum class ShapeKind { circle, chain, capsule };
 
@@ -557,16 +560,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         if (q.sweep.LengthSquared() > 0 && b.placedAt + 1 < queries) {
             // Where along its last step the part reached the trigger: a pickup passed through
             // between two steps counts, and two entered in one step are listed in the order met.
-            const b2Body& bb = *bodies[b.body].body;
-            b2ShapeCastInput cast;
-            cast.proxyA.Set(b.part(other.part), other.child);
-            cast.proxyB.Set(q.fixture.GetShape(), q.child);
-            cast.transformA = bb.GetTransform();
-            cast.transformB = q.fixture.GetBody()->GetTransform();
-            cast.transformB.p -= q.sweep;
-            cast.translationB = q.sweep;
-            b2ShapeCastOutput out;
-            if (b2ShapeCast(&out, &cast)) when = out.lambda;
+            if (auto reached = sweptInto(q, other)) when = *reached;
             else if (!now) return;
         } else if (!now) {
             return;
@@ -574,6 +568,33 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         addTouch(s, t, 0, false);
         findTouch(s, t)->sensed = true;
         pending.push_back({when, s, t});
+    }
+
+    // The share of the sweep at which the part first touches the trigger, if it does: the body
+    // moved in a straight line, and neither shape can close the gap faster than the whole
+    // sweep's length, so each step ahead by the gap over that length stays before the touch.
+    std::optional<float> sweptInto(const MovingQuery& q, const ProxyRef& other) const {
+        const ShapeSlot& b = shapes[other.shape];
+        b2DistanceInput input;
+        input.proxyA.Set(b.part(other.part), other.child);
+        input.proxyB.Set(q.fixture.GetShape(), q.child);
+        input.transformA = bodies[b.body].body->GetTransform();
+        input.useRadii = true;
+        const b2Transform end = q.fixture.GetBody()->GetTransform();
+        const float length = q.sweep.Length();
+        float share = 0;
+        for (int i = 0; i < kSweepIterations; ++i) {
+            input.transformB = end;
+            input.transformB.p -= (1 - share) * q.sweep;
+            b2SimplexCache cache;
+            cache.count = 0;
+            b2DistanceOutput out;
+            b2Distance(&out, &cache, &input);
+            if (out.distance < kTouching) return share;
+            share += out.distance / length;
+            if (share > 1) return std::nullopt;
+        }
+        return std::nullopt;  // grazing it within a hair's breadth: not a touch
     }
 
     bool overlapsNow(const MovingQuery& q, const ProxyRef& other) const {

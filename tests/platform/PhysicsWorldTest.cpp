@@ -478,6 +478,110 @@ TEST(PhysicsWorld, reEnabledShapeAtTheSameSpotBeginsAgain) {
     }
 }
 
+// A pickup placed on a ball resting on a line: met in the step it is placed, not again while
+// it stays, met again after it left the ball and came back; a pickup switched between dynamic and
+// fixed goes on meeting the ball without a new begin; a layer change ends and begins the pair.
+TEST(PhysicsWorld, pickupPlacedOnARestingBallBeginsOnceAndAgainAfterLeaving) {
+    TestWorld world;
+    Tag ballTag{"ball"}, lineTag{"line"}, pickupTag{"pickup"};
+    makeLine(world, {{-300, 0}, {300, 0}}, &lineTag);
+    BodyId ball = makeBall(world, {0, kBallRadius}, &ballTag);
+    stepFor(world, 0.5f);
+    ASSERT_NEAR(world.position(ball).y, kBallRadius, 1) << "the ball rests on the line";
+    BodyId pickup = makeBody(world, BodyType::staticBody, {0, 30});
+    ShapeId pickupShape = world.addCircle(pickup, shapeDef(&pickupTag, true), 15);
+    world.step(kStep);
+    EXPECT_EQ(beginsBetween(world, ballTag, pickupTag), 1) << "placed on the ball";
+    EXPECT_EQ(stepCountingBegins(world, 20, ballTag, pickupTag), 0) << "staying on it";
+    world.setPosition(pickup, {0, 300});
+    EXPECT_EQ(stepCountingBegins(world, 2, ballTag, pickupTag), 0) << "lifted off";
+    world.setPosition(pickup, {0, 30});
+    EXPECT_EQ(stepCountingBegins(world, 2, ballTag, pickupTag), 1) << "put back";
+    // Turned dynamic (weightless) the pickup is Box2D's sensor; fixed again it is placed.
+    world.setGravityScale(pickup, 0);
+    world.setType(pickup, BodyType::dynamicBody);
+    EXPECT_EQ(stepCountingBegins(world, 3, ballTag, pickupTag), 0) << "switched to dynamic, still on the ball";
+    world.setType(pickup, BodyType::staticBody);
+    EXPECT_EQ(stepCountingBegins(world, 3, ballTag, pickupTag), 0) << "switched back, still on the ball";
+    world.setPosition(pickup, {0, 300});
+    world.step(kStep);
+    world.setPosition(pickup, {0, 30});
+    EXPECT_EQ(stepCountingBegins(world, 2, ballTag, pickupTag), 1) << "lifted and put back as a fixed pickup";
+    world.setLayers(pickupShape, 1 << 3, 1 << 3);
+    EXPECT_EQ(stepCountingBegins(world, 2, ballTag, pickupTag), 0) << "on a layer the ball does not meet";
+    world.setLayers(pickupShape, 1, 0xFFFF);
+    EXPECT_EQ(stepCountingBegins(world, 2, ballTag, pickupTag), 1) << "back on the ball's layer";
+}
+
+// A small fast shot passes a tiny pickup between two steps: neither step's position overlaps
+// it, yet it is met, once, in the step after the one it went through, whatever the speed. A
+// pickup just off its path, or one placed on the path behind it, is not.
+TEST(PhysicsWorld, fastBodyMeetsAPickupItPassesThroughBetweenSteps) {
+    struct Case {
+        float speed;   // units/s
+        float offset;  // pickup's distance from the shot's path
+        bool placedBehind;
+        int begins;
+    } cases[] = {
+        {1800, 0, false, 1}, {6000, 0, false, 1}, {18000, 0, false, 1},
+        {1800, 10, false, 0}, {18000, 5.5f, false, 1}, {6000, 0, true, 0},
+    };
+    constexpr float kShotRadius = 5, kPickupRadius = 1;
+    for (const Case& c : cases) {
+        TestWorld world;
+        Tag shotTag{"shot"}, pickupTag{"pickup"};
+        BodyId shot = makeBody(world, BodyType::dynamicBody, {0, 0}, 0);
+        world.addCircle(shot, shapeDef(&shotTag), kShotRadius);
+        world.setVelocity(shot, {c.speed, 0});
+        const float perStep = c.speed * kStep;
+        ASSERT_GT(perStep / 2, kShotRadius + kPickupRadius) << "no step ends on the pickup";
+        BodyId pickup = makeBody(world, BodyType::staticBody, {perStep * 2.5f, c.offset});
+        world.addCircle(pickup, shapeDef(&pickupTag, true), kPickupRadius);
+        int begins = 0;
+        for (int i = 0; i < 6; ++i) {
+            if (c.placedBehind && i == 3) world.setPosition(pickup, {perStep * 2.5f, c.offset});
+            if (c.placedBehind && i < 3) world.setPosition(pickup, {perStep * 2.5f, 1000});
+            world.step(kStep);
+            begins += beginsBetween(world, shotTag, pickupTag);
+        }
+        EXPECT_EQ(begins, c.begins) << "speed " << c.speed << ", offset " << c.offset
+                                    << (c.placedBehind ? ", placed behind" : "");
+    }
+}
+
+// Several pickups met by one body in one step are listed in the order it reached them, not in
+// the order they were placed; pickups on layers the body does not meet are left out.
+TEST(PhysicsWorld, pickupsMetInOneStepAreListedInTheOrderReached) {
+    TestWorld world;
+    Tag shotTag{"shot"}, far{"far"}, near{"near"}, middle{"middle"}, other{"other layer"};
+    BodyId shot = makeBody(world, BodyType::dynamicBody, {0, 0}, 0);
+    ShapeDef shotDef = shapeDef(&shotTag);
+    shotDef.category = 1 << 0;
+    shotDef.mask = 1 << 0;
+    world.addCircle(shot, shotDef, kBallRadius);
+    auto pickup = [&](Tag* tag, float x, std::uint16_t layer) {
+        BodyId b = makeBody(world, BodyType::staticBody, {x, 0});
+        ShapeDef def = shapeDef(tag, true);
+        def.category = layer;
+        world.addCircle(b, def, 5);
+    };
+    pickup(&far, 190, 1);
+    pickup(&other, 165, 1 << 1);
+    pickup(&near, 90, 1);
+    pickup(&middle, 140, 1);
+    world.step(kStep);
+    ASSERT_TRUE(world.events().empty());
+    world.setVelocity(shot, {10000, 0});  // 200 units a step
+    world.step(kStep);
+    std::vector<std::string> order;
+    for (int i = 0; i < 2; ++i) {
+        world.step(kStep);
+        for (const ContactBegin& e : world.events())
+            order.push_back(static_cast<Tag*>(e.userA == &shotTag ? e.userB : e.userA)->name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"near", "middle", "far"}));
+}
+
 TEST(PhysicsWorld, triggersNeverPush) {
     struct Case {
         const char* name;
