@@ -11,13 +11,25 @@
 // its pairs are held across the next step, so that contacts Box2D makes again there are not
 // reported again.
 //
-// Placed triggers: Box2D 2.4 only makes contacts when one body is dynamic, and that rule is not
-// open to change (b2Body::ShouldCollide is not virtual). Triggers on static and kinematic bodies
-// are therefore overlapped here, after each Box2D step: every such trigger that was placed,
-// moved, reshaped or enabled since the last step, or whose kinematic body moves, queries Box2D's
-// broad phase with its fixtures' boxes, tests the exact shapes with b2TestOverlap and records the
-// pairs it finds among the other such triggers whose layers meet in the same `touches`. Solid shapes are never
-// candidates, so placed pickups ignore lines, as Box2D itself does.
+// Placed triggers: triggers on static and kinematic bodies (pickups, clouds, creatures) never
+// enter Box2D. Their parts are kept here, with one box per part in `triggerTree` (Box2D's own
+// b2DynamicTree), moved when the body is teleported or its kinematic velocity moves it. Box2D's
+// broad phase then holds only what the solver needs, which also keeps its contact order (and so
+// the simulated paths) free of the hundreds of pickups waiting ahead.
+// - Moving bodies: before each Box2D step (where Box2D updates its own trigger contacts), every
+//   enabled dynamic body's parts query the tree with their boxes, which span the body's last
+//   step; a pair begins when the exact shapes overlap (b2TestOverlap), or when the part went
+//   through the trigger during that step (exact distance steps along the straight sweep), so a
+//   fast ball does not jump over a pickup between two steps. A body's begins are listed in the
+//   order it reached the triggers; later bodies are asked first, as Box2D lists its newest
+//   contacts first (a ship meets a creature before the ball it carries). A pair ends at the
+//   first query that no longer finds the overlap.
+// - Placed triggers among themselves: after each step, every placed trigger that was placed,
+//   moved, reshaped or enabled since the last step, or whose kinematic body moves, queries the
+//   tree and records the pairs whose layers meet in the same `touches`. Solid shapes are never
+//   candidates, so placed pickups ignore lines, as Box2D itself does with fixed bodies.
+// A body switched to or from dynamic moves its triggers into or out of Box2D; pairs that go on
+// across the switch are held and not reported again.
 //
 // Two-sided lines: Box2D 2.4 chains are one-sided (they push only towards the right of their
 // direction of travel), so every line is two chains, one per direction; a line asked to be
