@@ -359,7 +359,10 @@ struct PhysicsWorld::Impl final : b2ContactListener {
             return;
         }
         b2Body* body = bodies[shape.body].body;
-        for (int i = 0; i < shape.fixtureCount; ++i) body->DestroyFixture(shape.fixtures[i]);
+        for (int i = 0; i < shape.fixtureCount; ++i) {
+            body->DestroyFixture(shape.fixtures[i]);
+            shape.fixtures[i] = nullptr;
+        }
         shape.fixtureCount = 0;
         applyMass(shape.body);
     }
@@ -909,6 +912,7 @@ void PhysicsWorld::setBounciness(ShapeId shape, float bounciness) {
     std::uint32_t s = impl_->shapeIndex(shape);
     ShapeSlot& slot = impl_->shapes[s];
     slot.def.bounciness = bounciness;
+    if (slot.placed) return;  // a placed trigger has no Box2D fixture and pushes nothing
     for (int i = 0; i < slot.fixtureCount; ++i) slot.fixtures[i]->SetRestitution(bounciness);
     // Box2D mixes the bounciness into each contact when the contact is made.
     for (b2ContactEdge* e = impl_->bodies[slot.body].body->GetContactList(); e; e = e->next)

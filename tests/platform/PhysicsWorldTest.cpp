@@ -507,6 +507,8 @@ TEST(PhysicsWorld, pickupPlacedOnARestingBallBeginsOnceAndAgainAfterLeaving) {
     world.step(kStep);
     world.setPosition(pickup, {0, 30});
     EXPECT_EQ(stepCountingBegins(world, 2, ballTag, pickupTag), 1) << "lifted and put back as a fixed pickup";
+    world.setBounciness(pickupShape, 0.5f);  // a trigger's bounciness is kept for when it turns solid
+    EXPECT_EQ(stepCountingBegins(world, 2, ballTag, pickupTag), 0) << "bounciness changed";
     world.setLayers(pickupShape, 1 << 3, 1 << 3);
     EXPECT_EQ(stepCountingBegins(world, 2, ballTag, pickupTag), 0) << "on a layer the ball does not meet";
     world.setLayers(pickupShape, 1, 0xFFFF);
