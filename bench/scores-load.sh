@@ -3,7 +3,7 @@
 # with 64 connections for 10 s: GET of the whole list, GET of one ball's, POST of new scores.
 #   bash bench/scores-load.sh [build/service/inkroll-scores] [sqlite|postgres|both]
 #   SCORES_OPTIONS="--cache 0" bash bench/scores-load.sh ...   extra options for the service
-#   (--cache 0: every GET reads the database; --sqlite-sync full: each POST waits for a flush
+#   (--cache 0: every GET reads the database; --sqlite-sync normal: a POST is answered before its flush
 #   of the log to disk). wrk corrects its latencies for coordinated omission: a stall of all
 #   connections counts as the requests they would have sent meanwhile, so rare stalls show in p99.
 # Needs scripts/setup's packages (wrk, sqlite3, postgresql). Every request goes to 127.0.0.1;

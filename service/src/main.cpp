@@ -55,14 +55,14 @@ int main(int argc, char** argv) {
                    "Seconds a list may be answered from memory; scores posted here clear it (0: none)")
         ->check(CLI::Range(0.0, 60.0))->capture_default_str();
     cli.add_option("--web", options.webFolder, "Also serve this folder's files at /")->check(CLI::ExistingDirectory);
-    SqliteSync sync = SqliteSync::normal;
+    SqliteSync sync = SqliteSync::full;
     cli.add_option("--sqlite-sync", sync,
                    "When an SQLite score is acknowledged: normal = in the log in the system's cache (survives "
                    "a crash of the service; the log is flushed to disk continually behind it), full = once "
                    "the log is flushed to disk (survives a power cut too)")
         ->transform(CLI::CheckedTransformer(std::map<std::string, SqliteSync>{{"full", SqliteSync::full},
                                                                              {"normal", SqliteSync::normal}}))
-        ->default_str("normal");
+        ->default_str("full");
     cli.add_flag("--quiet", quiet, "No line per request");
     CLI11_PARSE(cli, argc, argv);
     if (!quiet) options.log = logLine;
