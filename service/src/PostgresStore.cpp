@@ -65,11 +65,7 @@ PostgresStore::PostgresStore(std::string conninfo) : conninfo_(std::move(conninf
 }
 
 PostgresStore::~PostgresStore() {
-    {
-        std::lock_guard lock(queueMutex_);
-        stopWriting_ = true;
-    }
-    queued_.notify_all();
+    queue_.close();
     writerThread_.join();
 }
 
@@ -91,33 +87,12 @@ void PostgresStore::giveBack(std::unique_ptr<Connection> c) {
 }
 
 // Returns once the score is committed, or throws with the reason it is not stored.
-void PostgresStore::add(const ScoreRow& row) {
-    Pending mine{&row, {}};
-    {
-        std::lock_guard lock(queueMutex_);
-        if (stopWriting_) throw StoreError("the store is closing");
-        queue_.push_back(&mine);
-    }
-    queued_.notify_one();
-    mine.done.acquire();
-    if (!mine.error.empty()) throw StoreError(mine.error);
-}
+void PostgresStore::add(const ScoreRow& row) { queue_.submit(row); }
 
 // Group commit: the scores waiting are written in one statement, while the next ones queue.
 void PostgresStore::writeLoop() {
     std::vector<Pending*> batch;
-    for (;;) {
-        {
-            std::unique_lock lock(queueMutex_);
-            queued_.wait(lock, [this] { return stopWriting_ || !queue_.empty(); });
-            if (queue_.empty()) return;  // stopping, and every score queued is written
-            if (queue_.size() <= kBatchRows) {
-                batch.swap(queue_);
-            } else {
-                batch.assign(queue_.begin(), queue_.begin() + kBatchRows);
-                queue_.erase(queue_.begin(), queue_.begin() + kBatchRows);
-            }
-        }
+    while (queue_.take(batch, kBatchRows)) {  // until stopping, and every score queued is written
         writeBatch(batch);
         // A released score's request goes on at once: its Pending is gone after release.
         for (Pending* p : batch) p->done.release();

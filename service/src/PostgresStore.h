@@ -9,13 +9,12 @@
 // server's log, one round trip), at most kBatchRows at a time. A score is acknowledged once the
 // server has committed its statement.
 
+#include "ScoreQueue.h"
 #include "ScoreStore.h"
 
-#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,11 +39,7 @@ private:
     std::unique_ptr<Connection> borrow();
     void giveBack(std::unique_ptr<Connection> c);
 
-    struct Pending {
-        const ScoreRow* row;
-        std::string error;  // why it was not stored; empty when it is
-        std::binary_semaphore done{0};
-    };
+    using Pending = ScoreQueue::Pending;
     void writeLoop();
     void writeBatch(const std::vector<Pending*>& batch);
 
@@ -52,10 +47,7 @@ private:
     std::mutex mutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
 
-    std::mutex queueMutex_;
-    std::condition_variable queued_;
-    std::vector<Pending*> queue_;
-    bool stopWriting_ = false;
+    ScoreQueue queue_;
     std::unique_ptr<Connection> writer_;  // used only by the writer thread; opened again when it broke
     std::thread writerThread_;
 };

@@ -150,11 +150,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync, int
 }
 
 SqliteStore::~SqliteStore() {
-    {
-        std::lock_guard lock(queueMutex_);
-        stopWriting_ = true;
-    }
-    queued_.notify_all();
+    queue_.close();
     writerThread_.join();
     {
         std::lock_guard lock(flushMutex_);
@@ -209,36 +205,13 @@ struct Using {
 }  // namespace
 
 // Returns once the score is committed, or throws with the reason its batch failed.
-void SqliteStore::add(const ScoreRow& row) {
-    Pending mine{&row, {}};
-    {
-        std::lock_guard lock(queueMutex_);
-        if (stopWriting_) throw StoreError("the store is closing");
-        queue_.push_back(&mine);
-    }
-    queued_.notify_one();
-    mine.done.acquire();
-    if (!mine.error.empty()) throw StoreError(mine.error);
-}
+void SqliteStore::add(const ScoreRow& row) { queue_.submit(row); }
 
 // Group commit: the scores waiting are written in one transaction, while the next ones queue.
 void SqliteStore::writeLoop() {
     std::vector<Pending*> batch;
-    for (;;) {
-        bool quiet = false;  // no score came for a while before this batch
-        {
-            std::unique_lock lock(queueMutex_);
-            if (queue_.empty() && !stopWriting_)
-                quiet = !queued_.wait_for(lock, kQuiet, [this] { return stopWriting_ || !queue_.empty(); });
-            queued_.wait(lock, [this] { return stopWriting_ || !queue_.empty(); });
-            if (queue_.empty()) return;  // stopping, and every score queued is written
-            if (queue_.size() <= kBatchRows) {
-                batch.swap(queue_);
-            } else {
-                batch.assign(queue_.begin(), queue_.begin() + kBatchRows);
-                queue_.erase(queue_.begin(), queue_.begin() + kBatchRows);
-            }
-        }
+    bool quiet = false;  // no score came for a while before this batch
+    while (queue_.take(batch, kBatchRows, kQuiet, quiet)) {  // until stopping, and every score queued is written
         writeBatch(batch);
         // Scores answered now: refused ones, and with normal every one. With full, the committed
         // ones go to the flushers and the writer never touches them again (a flusher may answer

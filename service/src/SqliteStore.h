@@ -15,6 +15,7 @@
 // or, under writes that never pause, once the log is 16 times as long (1 GiB): no write ever
 // waits for a full checkpoint, and the short one (some 30 ms on a busy disk) is rare.
 
+#include "ScoreQueue.h"
 #include "ScoreStore.h"
 
 #include <atomic>
@@ -24,7 +25,6 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,11 +63,7 @@ private:
     std::unique_ptr<Connection> borrow();
     void giveBack(std::unique_ptr<Connection> c);
 
-    struct Pending {
-        const ScoreRow* row;
-        std::string error;  // why it was not stored; empty when it is
-        std::binary_semaphore done{0};
-    };
+    using Pending = ScoreQueue::Pending;
     void writeLoop();
     void writeBatch(const std::vector<Pending*>& batch);
     void writeTogether(const std::vector<Pending*>& batch);  // one transaction; throws
@@ -81,10 +77,7 @@ private:
     std::mutex idleMutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
 
-    std::mutex queueMutex_;
-    std::condition_variable queued_;
-    std::vector<Pending*> queue_;
-    bool stopWriting_ = false;
+    ScoreQueue queue_;
     std::unique_ptr<Connection> writer_;  // used only by the writer thread
     std::thread writerThread_;
 
