@@ -97,8 +97,10 @@ void Achievements::Update() {
     if (engine().activeSceneName() != kRunScene) {
         countProjectile = countPower = gainedGold = 0;
         startGold = data.gold;
+        shown_.up = false;  // no popup outside the run
         return;
     }
+    if (shown_.up) keepPopupUp();
     BallScript& ball = engine().require<BallScript>("Player");
     gainedGold = data.gold - startGold;
     if (!ball.play) return;
@@ -155,12 +157,28 @@ void Achievements::DisplayAchievement(const Achievement& a) {
     const int language = gameManager->gameData.language;
     if (language == 1) textAch->text = a.englishName;
     else if (language == 0) textAch->text = a.frenchName;
-    startRoutine(HideAchievement());
+    shown_ = {goldAch->text, textAch->text, shown_.show + 1, true};
+    startRoutine(HideAchievement(shown_.show));
 }
 
-// Real time: the popup also goes away on the frozen game over screen.
-Routine Achievements::HideAchievement() {
+// A reload of the run scene brings a popup at rest: the one shown before it stays up there, as
+// it stood (no second pop), for the rest of its four seconds.
+void Achievements::keepPopupUp() {
+    GameObject* popup = engine().findWithTag("AchievementInGame");
+    UiRect* rect = popup ? popup->getComponent<UiRect>() : nullptr;
+    if (!rect || rect->offset.y != 0) return;
+    findPopup();
+    rect->offset.y += kPopupRise;
+    goldAch->text = shown_.gold;
+    textAch->text = shown_.name;
+}
+
+// Real time: the popup also goes away on the frozen game over screen. The routine lives on this
+// kept object, so its count goes on through a reload of the run scene.
+Routine Achievements::HideAchievement(unsigned show) {
     co_await waitRealSeconds(kPopupSeconds);
+    if (show != shown_.show) co_return;  // a later popup has its own four seconds
+    shown_.up = false;
     if (engine().activeSceneName() != kRunScene) co_return;
     // Looked up again: the popup of the scene that showed it may be gone.
     GameObject* popup = engine().findWithTag("AchievementInGame");

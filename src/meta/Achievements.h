@@ -107,12 +107,22 @@ public:
     static void describe(Describe<Achievements>& d);
     void Awake() override;
     void Update() override;
-    // Shows the popup for this achievement for four seconds of real time.
+    // Shows the popup for this achievement for four seconds of real time, counted from this
+    // show: a later show takes over the count, and the run scene loaded again within them shows
+    // the popup again, at rest, until they are over.
     void DisplayAchievement(const Achievement& a);
 
 private:
     void findPopup();
     RunReading read(const GameObject& player) const;
     void award(Achievement& a);
-    Routine HideAchievement();
+    void keepPopupUp();
+    Routine HideAchievement(unsigned show);
+
+    // The popup shown last, kept here because the run scene's popup goes with a reload.
+    struct ShownPopup {
+        std::string gold, name;  // its texts as shown
+        unsigned show = 0;       // counts the shows; only the last one's routine hides it
+        bool up = false;         // its four seconds are running
+    } shown_;
 };

@@ -3,12 +3,15 @@
 
 #include "../run/RunFixture.h"
 #include "meta/Achievements.h"
+#include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "run/BallScript.h"
 #include "run/GameManager.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using T = AchievementTest;
 
@@ -174,4 +177,51 @@ TEST_F(AchievementsRun, severalInOneFrameAreEachPaidAndThePopupShowsTheLast) {
     EXPECT_EQ(gameData().countAch, 2);
     EXPECT_EQ(popupText("Text").text, "B");
     EXPECT_FLOAT_EQ(popup().offset.y, 430) << "rises once, not twice";
+}
+
+// "Play again" soon after an achievement: the new run's popup shows it on, at rest, until four
+// real seconds from its show; a popup shown later keeps its own four seconds, whatever the
+// earlier one's routine does when its time is over.
+TEST_F(AchievementsRun, aPopupStaysUpFourRealSecondsFromItsShowThroughAReload) {
+    struct Case {
+        float reloadAfter;      // seconds after the first show
+        float secondShowAfter;  // 0: none
+    } cases[] = {{1, 0}, {0.2f, 0}, {3.5f, 0}, {1, 3}, {1, 1.5f}};
+    for (auto [reloadAfter, secondShowAfter] : cases) {
+        const std::string where = "reload at " + std::to_string(reloadAfter) + " s, second show at " + std::to_string(secondShowAfter);
+        runWithOnly({});
+        gameData().language = 1;
+        achievements().achievements = {{.englishName = "First", .goldGained = 10, .goFurtherBack = 1e6f}};
+        int frame = 0;  // frames of 1/60 s since the first show
+        auto until = [&](float seconds) {
+            for (; frame < static_cast<int>(std::lround(seconds * 60)); ++frame) frames(1);
+        };
+        frames(1);
+        ASSERT_EQ(popupText("Text").text, "First") << where;
+        until(reloadAfter);
+        loadRun();  // the game over screen's "Play again": the scene's popup is a new one, at rest
+        frame += 2;
+        EXPECT_FLOAT_EQ(popup().offset.y, 430) << "up again after the reload, " << where;
+        EXPECT_EQ(popupText("Text").text, "First") << where;
+        EXPECT_EQ(popupText("GoldText").text, "+10") << where;
+        EXPECT_FALSE(popup().getComponent<Animator>()->enabled()) << "shown at rest, with no second pop, " << where;
+        float hideAt = 4;
+        if (secondShowAfter > 0) {
+            until(secondShowAfter);
+            achievements().achievements = {{.englishName = "Second", .goldGained = 20, .goFurtherBack = 1e6f}};
+            startRun();
+            frame += 2;  // the run opens in the first frame; the test holds in the second
+            holdBallAt({0, 4000, 0});
+            ASSERT_EQ(popupText("Text").text, "Second") << where;
+            hideAt = static_cast<float>(frame) / 60 + 4;
+        }
+        engine().time.timeScale = 0;  // frozen or not, the count is in real time
+        until(hideAt - 0.1f);
+        EXPECT_FLOAT_EQ(popup().offset.y, 430) << "still up just before four seconds from the last show, " << where;
+        until(hideAt + 0.1f);
+        EXPECT_FLOAT_EQ(popup().offset.y, 0) << "hidden four seconds after the last show, " << where;
+        frames(60);
+        EXPECT_FLOAT_EQ(popup().offset.y, 0) << "and stays hidden, " << where;
+        engine().time.timeScale = 1;
+    }
 }
