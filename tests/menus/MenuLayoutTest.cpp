@@ -5,6 +5,7 @@
 #include "../run/RunFixture.h"
 #include "menus/ChangeLanguage.h"
 #include "menus/PortraitPlace.h"
+#include "platform/Audio.h"
 #include "platform/Ui.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ TEST_F(MenuLayout, theMenusCardsFitEveryShapeAndTakeTapsWhereDrawn) {
     const std::vector<std::string> awardsParts = {"Title", "Close", "Empty"};
     std::vector<std::string> buttons = {records + "Close", records + "TabBalls", records + "TabWorld", settings + "Close",
                                         settings + "Languages/French", settings + "Languages/English", settings + "NameInput",
-                                        settings + "Web", awards + "Close"};
+                                        settings + "Web", settings + "VolumeSlider", awards + "Close"};
     for (const std::string& r : rows) buttons.push_back(records + "World/Balls/" + r);
     std::vector<std::string> texts = {records + "Title", settings + "Title", settings + "LanguageLabel",
                                       settings + "NameLabel", settings + "VolumeLabel", settings + "Web/Label",
@@ -215,6 +216,21 @@ TEST_F(MenuLayout, theMenusCardsFitEveryShapeAndTakeTapsWhereDrawn) {
             tap(onScreen(settings + "Languages/" + pick).center());
             EXPECT_EQ(component<Image>(settings + "Languages/" + pick).color, language.chosenColor) << pick << " took the tap, " << where;
         }
+        // The volume: a finger on the slider's band, even near its edge, drags the knob, and the
+        // lit part of the track, which lies inside the band, ends under the knob.
+        const Rect band = onScreen(settings + "VolumeSlider"), track = onScreen(settings + "VolumeTrack");
+        EXPECT_TRUE(track.min.x >= band.min.x - 0.5f && track.max.x <= band.max.x + 0.5f && track.min.y > band.min.y &&
+                    track.max.y < band.max.y)
+            << "the track inside the slider's band, " << where;
+        const float edge = band.max.y - 0.1f * band.size().y;
+        engine().input.press(0, {band.min.x + 0.8f * band.size().x, edge});
+        frames(1);
+        engine().input.move(0, {band.min.x + 0.3f * band.size().x, edge});
+        frames(1);
+        engine().input.releaseAt(0);
+        frames(1);
+        EXPECT_NEAR(engine().audio->masterVolume(), 0.3f, 0.01f) << where;
+        EXPECT_NEAR(component<Image>(settings + "VolumeTrack/Fill").fillAmount(), 0.3f, 0.01f) << "the lit track, " << where;
         tap(onScreen(settings + "Close").center());
         EXPECT_FALSE(object("Panels/Settings").activeSelf()) << where;
     }
