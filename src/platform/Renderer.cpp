@@ -123,6 +123,7 @@ Color PixelImage::at(int x, int y) const {
 
 struct Renderer::Impl {
     RendererSettings settings;
+    bool viaEgl = asksForEgl();  // before the video subsystem starts: SDL reads the hint then
     VideoSubsystem video;
     FontLibrary fontLibrary;
     WindowPtr window;
@@ -142,15 +143,49 @@ struct Renderer::Impl {
         // the depth buffer the browser would otherwise keep and clear at every frame.
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 #endif
+        open(s);
+        if (viaEgl && !drawsWithGl()) {
+            // This system's EGL gives no GL renderer: open the window again the default way. The
+            // video subsystem is started again too, since SDL keeps the GL loader it chose.
+            renderer.reset();
+            window.reset();
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot start SDL video");
+            open(s);
+        }
+        if (!renderer) fail("cannot create the renderer");
+        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+        font(kFirstFontSizePx, false);
+        font(kFirstFontSizePx, true);
+    }
+
+    void open(const RendererSettings& s) {
         Uint32 windowFlags = SDL_WINDOW_ALLOW_HIGHDPI | (s.resizable ? SDL_WINDOW_RESIZABLE : 0);
         window.reset(SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
                                       s.height, windowFlags));
         if (!window) fail("cannot open the window");
         renderer.reset(SDL_CreateRenderer(window.get(), -1, s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
-        if (!renderer) fail("cannot create the renderer");
-        SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
-        font(kFirstFontSizePx, false);
-        font(kFirstFontSizePx, true);
+    }
+
+    // On X11, SDL makes GL contexts through GLX unless told otherwise before its video starts, and
+    // GLX's loading sets up the driver a first time only to read its extensions: 30-40 ms of the
+    // window's start on a software GL. Through EGL the same driver gives the same GL renderer
+    // without it. Other video drivers never read the hint. Not when the player's environment
+    // chose the GL interface or the renderer itself.
+    static bool asksForEgl() {
+#ifdef __EMSCRIPTEN__
+        return false;
+#else
+        if (SDL_getenv(SDL_HINT_VIDEO_X11_FORCE_EGL) || SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+        return SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1") == SDL_TRUE;
+#endif
+    }
+
+    bool drawsWithGl() const {
+        SDL_RendererInfo info{};
+        return renderer && SDL_GetRendererInfo(renderer.get(), &info) == 0 && info.name &&
+               std::string_view(info.name) == "opengl";
     }
 
     TTF_Font* font(int sizePx, bool bold) {
@@ -352,3 +387,8 @@ void Renderer::saveScreenshot(const std::string& path) {
 }
 
 int Renderer::cachedTextCount() const { return static_cast<int>(impl->lines.size()); }
+
+std::string Renderer::backendName() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(impl->renderer.get(), &info) == 0 && info.name ? info.name : "";
+}

@@ -38,7 +38,8 @@ struct PixelImage {
 class Renderer {
 public:
     // Opens the window and its renderer and loads both fonts. Throws std::runtime_error with
-    // SDL's reason when any of them fails.
+    // SDL's reason when any of them fails. On X11 the GL context comes through EGL when it can
+    // (the same driver and pictures, a shorter start), else through GLX.
     explicit Renderer(const RendererSettings& settings);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -75,7 +76,8 @@ public:
     PixelImage readPixels();
     void saveScreenshot(const std::string& path);  // PNG; throws std::runtime_error on failure
 
-    int cachedTextCount() const;  // rendered text lines held, at most textCacheCapacity
+    int cachedTextCount() const;
+    std::string backendName() const;  // SDL's name of the renderer drawing ("opengl", "software", ...)  // rendered text lines held, at most textCacheCapacity
 
 private:
     struct Impl;

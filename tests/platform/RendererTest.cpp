@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -394,4 +395,71 @@ TEST_F(RendererWindow, textWidthIsTheDrawnWidthOfTheWidestLine) {
     EXPECT_NEAR(renderer->textWidth("WWWW", 60, false), 2 * renderer->textWidth("WWWW", 30, false), 4);
     EXPECT_EQ(renderer->textWidth("ab\nWWWW", 30, false), renderer->textWidth("WWWW", 30, false));
     EXPECT_EQ(renderer->textWidth("", 30, false), 0);
+}
+
+namespace {
+
+// Sets an environment variable for the life of the object, then puts back what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct Drawn {
+    std::string backend;
+    PixelImage frame;
+};
+
+Drawn drawOneFrame() {
+    RendererSettings settings;
+    settings.title = "Inkroll GL interface test";
+    settings.width = 320;
+    settings.height = 200;
+    settings.vsync = false;
+    Renderer renderer(settings);
+    renderer.beginFrame({0.2f, 0.3f, 0.4f, 1});
+    renderer.fillShape(ShapeKind::circle, {100, 100}, {90, 90}, 0, kRed, 0);
+    renderer.polyline({{10, 20}, {300, 180}}, 8, kBlue);
+    renderer.text("Inkroll", {200, 60}, 30, {1, 1, 1, 0.8f}, TextAlign::centre, true);
+    Drawn drawn{renderer.backendName(), renderer.readPixels()};
+    renderer.endFrame();
+    return drawn;
+}
+
+}  // namespace
+
+// The window's GL context comes through EGL when it can; a system whose EGL is missing gets it
+// through GLX. Either way the same GL renderer draws the very same pixels.
+TEST(RendererGlInterface, eglOrNotTheSameRendererDrawsTheSamePixels) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY; run the tests under xvfb-run -a";
+    Drawn viaGlx;
+    {
+        ScopedEnv glx("SDL_VIDEO_X11_FORCE_EGL", "0");
+        viaGlx = drawOneFrame();
+    }
+    if (viaGlx.backend != "opengl") GTEST_SKIP() << "no GL on this display (" << viaGlx.backend << ")";
+    struct Case {
+        const char* what;
+        const char* eglLibrary;  // SDL's EGL library; null for the system's own
+    } cases[] = {{"the system's EGL", nullptr}, {"no EGL library", "/nonexistent/libEGL.so.1"}};
+    for (const Case& c : cases) {
+        ScopedEnv egl("SDL_VIDEO_EGL_DRIVER", c.eglLibrary);
+        const Drawn drawn = drawOneFrame();
+        EXPECT_EQ(drawn.backend, "opengl") << c.what;
+        ASSERT_EQ(drawn.frame.width, viaGlx.frame.width) << c.what;
+        ASSERT_EQ(drawn.frame.height, viaGlx.frame.height) << c.what;
+        EXPECT_TRUE(drawn.frame.rgba == viaGlx.frame.rgba) << c.what;
+    }
 }
