@@ -39,6 +39,13 @@
 //
 // Sleeping is off: a resting body must still see a trigger placed on it.
 //
+// Box2D's profile timers are switched off: b2World::Step times itself, every island it solves
+// and every time of impact it computes with b2Timer (gettimeofday), about a thousand clock reads
+// per step in a world of a hundred moving bodies, for a b2Profile the engine never reads. The
+// library calls b2Timer through its symbol table, so the definitions below, in the program,
+// take the place of the library's (b2Timer is the one class defined here; its fields are never
+// touched). The browser build's Box2D has no clock in b2Timer to begin with.
+//
 // Forces are never applied (impulses change velocities at once, gravity is the solver's), so
 // Box2D is told not to clear them after each step: that walked every body of the world, the
 // placed pickups' fixed bodies included, for nothing. The placed-trigger pass likewise walks only
@@ -56,6 +63,12 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0; }
+#endif
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "platform/PhysicsWorld.h"
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -714,6 +716,36 @@ TEST(PhysicsWorld, bouncinessSetsTheReboundEvenWhenChangedJustBeforeTheImpact) {
         }
         EXPECT_NEAR(rebound / -impact, c.bounciness, 0.1f) << c.bounciness << (c.setJustBeforeImpact ? " set late" : "");
     }
+}
+
+// Box2D's own profile clock is off in the program: a timer reads nothing however long it runs,
+// and a step of a crowded world leaves its profile empty (with the library's clock both are
+// milliseconds).
+TEST(PhysicsWorld, box2dStepsAreNotTimed) {
+    b2Timer timer;
+    const auto begin = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - begin < std::chrono::milliseconds(5)) {
+    }
+    EXPECT_EQ(timer.GetMilliseconds(), 0.0f);
+
+    b2World world({0, -10});
+    b2CircleShape circle;
+    circle.m_radius = 0.3f;
+    for (int i = 0; i < 400; ++i) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(float(i % 20) * 0.5f, float(i / 20) * 0.5f);
+        world.CreateBody(&def)->CreateFixture(&circle, 1);
+    }
+    b2BodyDef groundDef;
+    b2PolygonShape ground;
+    ground.SetAsBox(50, 1, {0, -1.5f}, 0);
+    world.CreateBody(&groundDef)->CreateFixture(&ground, 0);
+    for (int i = 0; i < 20; ++i) world.Step(0.02f, 8, 3);
+    const b2Profile& profile = world.GetProfile();
+    EXPECT_EQ(profile.step, 0.0f);
+    EXPECT_EQ(profile.solve, 0.0f);
+    EXPECT_EQ(profile.collide, 0.0f);
 }
 
 }  // namespace
