@@ -236,4 +236,60 @@ TEST_F(MenuLayout, theMenusCardsFitEveryShapeAndTakeTapsWhereDrawn) {
     }
 }
 
+// The achievement list of a player who has won them all: every row takes the list's width, its
+// parts stand apart inside it, and on a portrait screen its texts read on a phone; turning the
+// screen lays the rows out again.
+TEST_F(MenuLayout, theAchievementRowsReadOnAPhoneEitherWayUp) {
+    std::string done, dates;
+    for (int i = 0; i < 16; ++i) {
+        done += std::string(i ? "," : "") + "true";
+        dates += std::string(i ? "," : "") + "\"24/12/2026\"";
+    }
+    engine().prefs->setString("achievementsState", "{\"achievementState\":[" + done + "]}");
+    engine().prefs->setString("achievementsDate", "{\"achievementDate\":[" + dates + "]}");
+    const std::string list = "Panels/Achievements/Card/Scroll/List";
+    const char* const parts[] = {"Star", "AchName", "Description", "Date", "GoldText"};
+    auto rowsFit = [&](int width, int height, const std::string& where) {
+        const bool portrait = height > width;
+        const float readable = 13.0f * static_cast<float>(std::min(width, height)) / 390.0f;
+        const Rect inside = onScreen(list);
+        int rows = 0;
+        for (GameObject* row : object(list).children()) {
+            ++rows;
+            const std::string path = row->path();
+            const Rect box = onScreen(path);
+            EXPECT_TRUE(box.min.x >= inside.min.x && box.max.x <= inside.max.x) << path << " in the list, " << where;
+            for (size_t i = 0; i < std::size(parts); ++i) {
+                const std::string part = path + "/" + parts[i];
+                const Rect r = onScreen(part);
+                EXPECT_TRUE(r.min.x >= box.min.x && r.min.y >= box.min.y && r.max.x <= box.max.x && r.max.y <= box.max.y)
+                    << part << " lies in its row, " << where;
+                for (size_t j = i + 1; j < std::size(parts); ++j)
+                    EXPECT_FALSE(overlap(r, onScreen(path + "/" + parts[j]))) << part << " and " << parts[j] << ", " << where;
+                if (const Text* t = object(part).getComponent<Text>(); t && portrait) {
+                    const float drawn = t->fontSize * r.size().y / component<UiRect>(part).size.y;
+                    EXPECT_GE(drawn, readable) << part << " is drawn " << drawn << " px high, " << where;
+                }
+            }
+        }
+        EXPECT_EQ(rows, 16) << where;
+    };
+    struct Screen {
+        int width, height;
+    } screens[] = {{1280, 720}, {720, 1280}, {390, 844}, {1080, 2340}, {768, 1024}};
+    for (const Screen& s : screens) {
+        const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height);
+        openMenuOn(s.width, s.height);
+        component<Button>("Canvas/AchievementsButton").click();
+        frames(2);
+        rowsFit(s.width, s.height, where);
+    }
+    turnTo(1280, 720);
+    frames(1);
+    rowsFit(1280, 720, "turned from 768x1024 to 1280x720");
+    turnTo(390, 844);
+    frames(1);
+    rowsFit(390, 844, "turned back to 390x844");
+}
+
 }  // namespace

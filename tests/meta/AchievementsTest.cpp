@@ -3,6 +3,7 @@
 
 #include "../run/RunFixture.h"
 #include "meta/Achievements.h"
+#include "meta/AchievementsPanel.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
@@ -224,4 +225,20 @@ TEST_F(AchievementsRun, aPopupStaysUpFourRealSecondsFromItsShowThroughAReload) {
         EXPECT_FLOAT_EQ(popup().offset.y, 0) << "and stays hidden, " << where;
         engine().time.timeScale = 1;
     }
+}
+
+TEST(AchievementsPanelLines, aLongDescriptionBreaksAtTheSpaceNearestItsMiddle) {
+    struct Case {
+        const char* text;
+        int length;
+        const char* shown;
+    } cases[] = {
+        {"Tomber plus de 9 fois.", 34, "Tomber plus de 9 fois."},                  // short enough
+        {"Tomber plus de 9 fois.", 0, "Tomber plus de 9 fois."},                   // never broken
+        {"Arrêter plus de 4 projectiles avec tes lignes.", 34, "Arrêter plus de 4\nprojectiles avec tes lignes."},
+        {"Posséder plus de 2000 pièces d'or.", 33, "Posséder plus de\n2000 pièces d'or."},  // characters, not bytes
+        {"Posséder plus de 2000 pièces d'or.", 34, "Posséder plus de 2000 pièces d'or."},
+        {"Ununbreakablewordwithoutanyspaceinit", 10, "Ununbreakablewordwithoutanyspaceinit"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AchievementsPanel::onTwoLines(c.text, c.length), c.shown) << c.text << ", " << c.length;
 }
