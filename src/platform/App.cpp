@@ -7,10 +7,13 @@
 #include "platform/ProjectSettings.h"
 #include "platform/RenderSystem.h"
 #include "platform/Renderer.h"
+#include "platform/ThreadLocale.h"
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <thread>
 
@@ -59,6 +62,7 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
     std::jthread scoresStart;
     if (options.scoreServer.empty() && options.embeddedScores) {
         scoresStart = std::jthread([this, &scoresError, folder = options.dataFolder] {
+            const ThreadLocale numbersAsWritten;  // the window's start changes the process's locale
             try {
                 scores_ = std::make_unique<EmbeddedScores>(folder);
             } catch (const std::exception& e) {
@@ -74,26 +78,56 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
         else std::fprintf(stderr, "inkroll: the leaderboard is offline: %s\n", scoresError.c_str());
     };
 #endif
-    const ProjectSettings settings = loadProjectSettings(options.contentRoot);
-    startup.mark("settingsRead");
-    checkContent(*engine_);
-    startup.mark("contentChecked");
-    engine_->time.fixedDeltaTime = settings.fixedDeltaTime;
-    physics_ = std::make_unique<PhysicsSystem>(*engine_, settings);
+    // The project's settings and the content check need no window. In a native window they are
+    // made on a worker while this thread opens the window and its GL renderer (the driver's
+    // start is the longest step of the way in); nothing else touches the engine until the
+    // worker is joined, and a content error it met stops the start here with its own message.
+    // Headless there is nothing to wait for, and the browser has no threads: in order there.
+    ProjectSettings settings;
+    std::chrono::steady_clock::time_point settingsAt, checkedAt;
+    std::exception_ptr contentError;
+    const auto readContent = [&] {
+        settings = loadProjectSettings(options.contentRoot);
+        settingsAt = std::chrono::steady_clock::now();
+        checkContent(*engine_);
+        checkedAt = std::chrono::steady_clock::now();
+    };
+    const auto takeContent = [&] {
+        if (contentError) std::rethrow_exception(contentError);
+        startup.markAt("settingsRead", settingsAt);
+        startup.markAt("contentChecked", checkedAt);
+    };
 #ifdef __EMSCRIPTEN__
+    readContent();
+    takeContent();
     // No threads: the sound device opens here, before the window.
     audio_ = std::make_unique<AudioSystem>(*engine_, options.headless);
     startup.mark("audioOpen");
+#else
+    std::jthread contentRead;  // after everything it writes: joined first when the window fails
+    if (options.headless) {
+        readContent();
+        takeContent();
+    } else {
+        contentRead = std::jthread([&] {
+            const ThreadLocale numbersAsWritten;  // the window's start changes the process's locale
+            try {
+                readContent();
+            } catch (...) {
+                contentError = std::current_exception();
+            }
+        });
+    }
 #endif
     if (!options.headless) {
         // The run is framed for a wide view (the ball sits left of the centre): phones play it
         // in landscape.
         SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
         startup.mark("videoStart");
-        RendererSettings settings;
-        settings.width = options.windowWidth;
-        settings.height = options.windowHeight;
-        renderer_ = std::make_unique<Renderer>(settings);
+        RendererSettings window;
+        window.width = options.windowWidth;
+        window.height = options.windowHeight;
+        renderer_ = std::make_unique<Renderer>(window);
         const Vec2 size = renderer_->outputSize();
         engine_->screen = {static_cast<int>(size.x), static_cast<int>(size.y)};
         startup.mark("windowOpen");
@@ -102,6 +136,14 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
         };
         SDL_StopTextInput();  // typed text only while a text field is edited
     }
+#ifndef __EMSCRIPTEN__
+    if (contentRead.joinable()) {
+        contentRead.join();
+        takeContent();
+    }
+#endif
+    engine_->time.fixedDeltaTime = settings.fixedDeltaTime;
+    physics_ = std::make_unique<PhysicsSystem>(*engine_, settings);
 #ifndef __EMSCRIPTEN__
     takeScores();  // before the sound worker starts: it silences stderr for a moment
     // The sound device opens on a worker while the first frames are made and shown; a sound

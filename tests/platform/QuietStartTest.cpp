@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -62,3 +64,27 @@ TEST(QuietStart, aWindowedStartSaysOnceWhenItRunsSilent) {
 }
 
 }  // namespace
+
+// A template with a field no class has stops the start with the loader's message, in a window
+// as without one (the window may already be open by then: the content is checked beside it).
+TEST(QuietStart, aBrokenTemplateStopsTheStartWithItsMessageInAWindowToo) {
+    namespace fs = std::filesystem;
+    const fs::path content = fs::temp_directory_path() / ("inkroll-broken-content-" + std::to_string(::getpid()));
+    fs::remove_all(content);
+    fs::copy(INKROLL_CONTENT_DIR, content, fs::copy_options::recursive);
+    {
+        std::ofstream broken(content / "templates" / "Broken.json");
+        broken << R"({"name": "Broken", "components": [{"class": "SpriteRenderer", "amountOfGlod": 3}]})";
+    }
+    const std::string message = "inkroll: " + (content / "templates" / "Broken.json").string() +
+                                ": object \"Broken\", component SpriteRenderer: field \"amountOfGlod\": unknown field\n";
+    const bool window = std::getenv("DISPLAY") != nullptr;
+    for (const char* how : {"--headless", ""}) {
+        if (!*how && !window) continue;
+        int status = -1;
+        const std::string err = stderrOf("SDL_AUDIODRIVER=dummy", std::string(how) + " --content " + content.string(), status);
+        EXPECT_EQ(err, message) << (*how ? how : "in a window");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << (*how ? how : "in a window") << ": " << status;
+    }
+    fs::remove_all(content);
+}
