@@ -135,6 +135,7 @@ TEST_F(TextsFit, everyTextFitsItsBoxInBothLanguagesOnEveryScreen) {
             loadRun();
             check("the start of the run, " + where);
             startRun();
+            object("Canvas/EnergyHint").setActive(true);  // a press on the power button with no energy
             seconds(1);
             check("the run, " + where);
             click("Canvas/PauseButton");

@@ -10,6 +10,7 @@
 #include "run/EnergyTank.h"
 #include "run/InkTank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -178,3 +179,75 @@ TEST_F(HudLooks, theRunsWordsAreInThePlayersLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+}  // namespace
+
+// The run's readouts and buttons on phones held either way: on the screen, the groups apart (the
+// gauges, the distance box, the pause button), and on a portrait screen the buttons take a thumb
+// and the words read without squinting; a tap where the pause button is drawn pauses.
+TEST_F(HudLooks, theHudFitsEveryShapeWithThumbSizedButtons) {
+    struct Screen {
+        int width, height;
+    } screens[] = {{1280, 720}, {2340, 1080}, {720, 1280}, {390, 844}, {1080, 2340}, {768, 1024}};
+    const char* const gauges[] = {"Canvas/InkIcon", "Canvas/EnergyIcon", "Canvas/InkFrame", "Canvas/EnergyFrame", "Canvas/EnergyStage"};
+    const char* const distance[] = {"Canvas/DistanceBack", "Canvas/Distance", "Canvas/Speed"};
+    const char* const buttons[] = {"Canvas/PauseButton", "Canvas/PowerButton"};
+    const char* const words[] = {"Canvas/EnergyStage", "Canvas/Distance", "Canvas/Speed", "Canvas/PowerButton/Label",
+                                 "Canvas/EnergyHint", "Canvas/DistanceText"};
+    for (const Screen& s : screens) {
+        engine().screen.width = s.width;
+        engine().screen.height = s.height;
+        const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height);
+        loadRun();
+        const float narrow = static_cast<float>(std::min(s.width, s.height));
+        const bool portrait = s.height > s.width;
+        const float fingertip = 44.0f * narrow / 390.0f, readable = 13.0f * narrow / 390.0f;
+        auto bounds = [&](const char* const* paths, size_t n) {
+            Rect all = onScreen(paths[0]);
+            for (size_t i = 1; i < n; ++i) {
+                const Rect r = onScreen(paths[i]);
+                all = {{std::min(all.min.x, r.min.x), std::min(all.min.y, r.min.y)}, {std::max(all.max.x, r.max.x), std::max(all.max.y, r.max.y)}};
+            }
+            return all;
+        };
+        // The start's prompt and hint: readable and on the screen.
+        for (const char* prompt : {"Canvas/StartGate", "Canvas/StartGate/Hint"}) {
+            const Rect r = onScreen(prompt);
+            EXPECT_TRUE(r.min.x >= 0 && r.max.x <= static_cast<float>(s.width)) << prompt << ", " << where;
+            if (portrait) EXPECT_GE(component<Text>(prompt).fontSize * r.size().y / component<UiRect>(prompt).size.y, readable) << prompt << ", " << where;
+        }
+        startRun();
+        object("Canvas/EnergyHint").setActive(true);
+        frames(30);  // the hint has popped
+        const Rect groups[] = {bounds(gauges, std::size(gauges)), bounds(distance, std::size(distance)), onScreen("Canvas/PauseButton")};
+        for (size_t i = 0; i < std::size(groups); ++i) {
+            EXPECT_TRUE(groups[i].min.x >= 0 && groups[i].min.y >= 0 && groups[i].max.x <= static_cast<float>(s.width) &&
+                        groups[i].max.y <= static_cast<float>(s.height))
+                << "group " << i << " on the screen, " << where;
+            for (size_t j = i + 1; j < std::size(groups); ++j) EXPECT_FALSE(overlap(groups[i], groups[j])) << "groups " << i << " and " << j << ", " << where;
+        }
+        EXPECT_FALSE(overlap(onScreen("Canvas/EnergyHint"), onScreen("Canvas/PowerButton"))) << where;
+        for (const char* b : buttons) {
+            const Rect r = onScreen(b);
+            EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= static_cast<float>(s.width) && r.max.y <= static_cast<float>(s.height)) << b << ", " << where;
+            if (portrait) EXPECT_GE(std::min(r.size().x, r.size().y), fingertip) << b << ", " << where;
+        }
+        if (portrait)
+            for (const char* w : words) {
+                const float drawn = component<Text>(w).fontSize * onScreen(w).size().y / component<UiRect>(w).size.y;
+                EXPECT_GE(drawn, readable) << w << " is drawn " << drawn << " px high, " << where;
+            }
+        const Vec2 pause = onScreen("Canvas/PauseButton").center();
+        engine().input.press(0, pause);
+        frames(1);
+        engine().input.release(0, pause);
+        frames(1);
+        EXPECT_EQ(engine().time.timeScale, 0) << "the tap on the pause button paused, " << where;
+    }
+}
