@@ -3,6 +3,7 @@
 # with 64 connections for 10 s: GET of the whole list, GET of one ball's, POST of new scores.
 #   bash bench/scores-load.sh [build/service/inkroll-scores] [sqlite|postgres|both]
 #   SCORES_OPTIONS="--cache 0" bash bench/scores-load.sh ...   extra options for the service
+#   SCORES_REQUESTS="post" bash bench/scores-load.sh ...       only these of: floor get filter post
 #   (--cache 0: every GET reads the database; --sqlite-sync normal: a POST is answered before its flush
 #   of the log to disk). wrk corrects its latencies for coordinated omission: a stall of all
 #   connections counts as the requests they would have sent meanwhile, so rare stalls show in p99.
@@ -41,23 +42,41 @@ start_service() {  # DATABASE: starts the service on a free port, sets url
 
 stop_service() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""; }
 
+requests=${SCORES_REQUESTS:-floor get filter post}
+wanted() { [[ " $requests " == *" $1 "* ]]; }
+
 measure() {  # NAME
   # The floor of this machine at the moment: a 400 answered at once, touching no store or cache.
   # On a shared machine its tail moves a lot from run to run; read the others against it.
-  echo "== $1: floor, GET $url?ballname=Nobody (refused at once)"
-  wrk -t4 -c64 -d5s --latency "$url?ballname=Nobody"
-  echo "== $1: GET $url (top 100 of $rows)"
-  wrk -t4 -c64 -d10s --latency "$url"
-  echo "== $1: GET $url?ballname=Kushage"
-  wrk -t4 -c64 -d10s --latency "$url?ballname=Kushage"
-  echo "== $1: POST $url"
-  wrk -t4 -c64 -d10s --latency -s bench/scores-post.lua "$url"
+  if wanted floor; then
+    echo "== $1: floor, GET $url?ballname=Nobody (refused at once)"
+    wrk -t4 -c64 -d5s --latency "$url?ballname=Nobody"
+  fi
+  if wanted get; then
+    echo "== $1: GET $url (top 100 of $rows)"
+    wrk -t4 -c64 -d10s --latency "$url"
+  fi
+  if wanted filter; then
+    echo "== $1: GET $url?ballname=Kushage"
+    wrk -t4 -c64 -d10s --latency "$url?ballname=Kushage"
+  fi
+  if wanted post; then
+    echo "== $1: POST $url"
+    wrk -t4 -c64 -d10s --latency -s bench/scores-post.lua "$url"
+  fi
 }
 
 if [ "$which" = sqlite ] || [ "$which" = both ]; then
   db="$work/scores.db"
   start_service "$db"
-  sqlite3 "$db" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $rows) $seed_sql FROM n;"
+  # The service keeps its scores in two files, the one named and NAME-b, and writes to either in
+  # turn: after a while each holds half of them, as seeded here (ids as the service gives them).
+  for half in 0 1; do
+    file=$db; [ "$half" = 1 ] && file=$db-b
+    sqlite3 "$file" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $rows)
+      ${seed_sql/(name, score, ball_name)
+  SELECT/(id, name, score, ball_name) SELECT i,} FROM n WHERE i % 2 = $half;"
+  done
   measure SQLite
   stop_service
 fi

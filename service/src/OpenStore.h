@@ -9,5 +9,7 @@
 #include <memory>
 #include <string>
 
-// `sync` applies to an SQLite file (PostgreSQL acknowledges what its server has flushed).
-std::unique_ptr<ScoreStore> openStore(const std::string& database, SqliteSync sync = SqliteSync::full);
+// `sync` and `logFrames` apply to SQLite files (PostgreSQL acknowledges what its server has
+// flushed); see SqliteStore.
+std::unique_ptr<ScoreStore> openStore(const std::string& database, SqliteSync sync = SqliteSync::full,
+                                      int logFrames = SqliteStore::kLogFrames);

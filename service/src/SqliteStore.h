@@ -1,27 +1,29 @@
 #pragma once
-// Scores in one SQLite file in WAL mode: readers never wait for the writer. Each request thread
+// Scores in SQLite files in WAL mode: readers never wait for the writer. Each request thread
 // borrows a connection of its own from a small pool, with its statements prepared once.
 //
-// Writes go through one writer thread with a connection of its own: the scores that arrive while
-// it commits are written together next, in one transaction (group commit). A commit puts the
-// scores in the log in the system's file cache; flusher threads flush the log to disk behind it,
-// each flush covering every batch committed before it began, while the writer commits the next
-// batch. A score is acknowledged once its transaction is in the log (SqliteSync::normal) or once
-// the log holding it is on disk (SqliteSync::full).
+// The scores are kept in two files, the one named and a second one beside it (its name with
+// "-b" added), and a list is read from both at once. Writes go to one file at a time, through
+// one writer thread: the scores that arrive while it commits are written together next, in one
+// transaction (group commit). A commit puts the scores in the log in the system's file cache;
+// flusher threads flush the log to disk behind it, each flush covering every batch committed
+// before it began, while the writer commits the next batch. A score is acknowledged once its
+// transaction is in the log (SqliteSync::normal) or once the log holding it is on disk
+// (SqliteSync::full).
 //
-// The log is copied into the database (checkpoints) by a second thread, next to the writes; the
-// writer itself only copies the few pages written during the last of those copies, so that the
-// log is emptied and starts again from its top. The writer does that after a pause in the scores,
-// or, under writes that never pause, once the log is 16 times as long (1 GiB): no write ever
-// waits for a full checkpoint, and the short one (some 30 ms on a busy disk) is rare.
+// Why two files: a log is copied into its database (checkpoints) by a copier thread, beside the
+// writes, but it can start again from its top only once all of it is copied, which under writes
+// that never pause means stopping them for the last copy and its flush (30-90 ms on a busy
+// disk). So when the log of the file being written is long, the writer moves to the other
+// file, whose log the copier has emptied meanwhile, and the copier empties the first one while
+// nobody writes it. No write ever waits for a copy.
 
 #include "ScoreQueue.h"
 #include "ScoreStore.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -42,67 +44,75 @@ enum class SqliteSync {
 
 class SqliteStore final : public ScoreStore {
 public:
-    // Creates the file and its table when missing; throws StoreError when it cannot.
-    // `checkpointFrames`: log frames (pages of 4 KiB) past which the log is copied into the
-    // database and restarted after a pause in the scores; at 16 times that, whatever waits.
+    // Creates the files and their tables when missing; throws StoreError when it cannot.
+    // `logFrames`: log frames (pages of 4 KiB) in the file being written past which the writes
+    // move to the other file.
     explicit SqliteStore(const std::filesystem::path& file, SqliteSync sync = SqliteSync::full,
-                         int checkpointFrames = getenv("CF") ? atoi(getenv("CF")) : kCheckpointFrames);
+                         int logFrames = kLogFrames);
     ~SqliteStore() override;  // writes what is queued, then stops
 
     void add(const ScoreRow& row) override;
     std::vector<ScoreRow> top(int limit, const std::optional<std::string>& ballName) override;
 
+    // The second file of the scores kept in `file`.
+    static std::filesystem::path secondFile(const std::filesystem::path& file);
+
     struct Connection;
 
-    // Each restart makes the writer wait for one short copy and a flush of the database.
-    static constexpr int kCheckpointFrames = 16384;
+    static constexpr int kLogFrames = 16384;
     // Scores written in one transaction at most; more waiting go into the next.
     static constexpr std::size_t kBatchRows = 512;
 
 private:
+    // One of the two files.
+    struct Half {
+        std::filesystem::path file;
+        std::unique_ptr<Connection> writer;  // the writer thread's
+        std::unique_ptr<Connection> copier;  // the copier thread's
+        int log = -1;                        // the log file, opened for flushing it
+        std::atomic<int> logFrames{0};       // after the writer's last commit (SQLite's log hook)
+        std::atomic<int> copiedFrames{0};    // of those, copied into the database by the copier
+        bool emptied = false;                // its log is all copied and may start again (checkpointMutex_)
+    };
+
     std::unique_ptr<Connection> borrow();
     void giveBack(std::unique_ptr<Connection> c);
 
     using Pending = ScoreQueue::Pending;
+    void openWriter(Half& half);
     void writeLoop();
-    void writeBatch(const std::vector<Pending*>& batch);
-    void writeTogether(const std::vector<Pending*>& batch);  // one transaction; throws
+    void writeBatch(Half& half, const std::vector<Pending*>& batch);
+    void writeTogether(Half& half, const std::vector<Pending*>& batch);  // one transaction; throws
+    void afterBatch();
     void flushLoop();
-    void checkpoint(bool mayWait);
-    void openedWriter();
+    void copyLoop();
 
-    std::filesystem::path file_;
     SqliteSync sync_;
-    int checkpointFrames_;
+    int logFrames_;
+    Half halves_[2];
     std::mutex idleMutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
 
     ScoreQueue queue_;
-    std::unique_ptr<Connection> writer_;  // used only by the writer thread
+    std::int64_t nextId_ = 1;  // ids give equal scores their order of arrival across both files
     std::thread writerThread_;
 
     // What was committed and not yet flushed: the scores waiting for it with full (with normal,
-    // only the mark that the log has something to flush).
+    // only the marks that a log has something to flush).
     std::mutex flushMutex_;
     std::condition_variable committed_;
     std::vector<Pending*> unflushed_;
-    bool logDirty_ = false;
+    bool logDirty_[2] = {false, false};
     bool stopFlushing_ = false;
-    int log_ = -1;  // the log file, opened for flushing it
     std::vector<std::thread> flushers_;
 
-    // Frames in the log after the writer's last commit (SQLite's log hook tells it), and frames
-    // of it copied into the database by the copier's last round.
-    std::atomic<int> logFrames_{0};
-    std::atomic<int> copiedFrames_{0};
-    // Whose turn it is to copy the log into the database. The copier works beside the writes;
-    // when it has copied all but the frames written meanwhile, the writer copies those between
-    // two batches, and the log then starts again from its top. One copy at a time: a second
-    // one would only find the first's lock taken.
-    enum class Copy { idle, copier, writer };
+    // The copier: copies the log of the file being written beside the writes, and empties the
+    // other's. `writing_` is which half the writer writes (changed by the writer only, under
+    // the lock).
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWanted_;
-    Copy copy_ = Copy::idle;
+    int writing_ = 0;
+    bool copyWanted_ = true;  // at start: the second file's log is emptied at once
     bool stopCheckpoints_ = false;
-    std::thread checkpointer_;
+    std::thread copier_;
 };

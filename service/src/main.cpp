@@ -63,6 +63,11 @@ int main(int argc, char** argv) {
         ->transform(CLI::CheckedTransformer(std::map<std::string, SqliteSync>{{"full", SqliteSync::full},
                                                                              {"normal", SqliteSync::normal}}))
         ->default_str("full");
+    int logFrames = SqliteStore::kLogFrames;
+    cli.add_option("--sqlite-log-frames", logFrames,
+                   "SQLite: pages in the log of the file being written past which the writes move to the other file")
+        ->check(CLI::Range(16, 1 << 20))
+        ->capture_default_str();
     cli.add_flag("--quiet", quiet, "No line per request");
     CLI11_PARSE(cli, argc, argv);
     if (!quiet) options.log = logLine;
@@ -74,7 +79,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     try {
-        auto store = openStore(database, sync);
+        auto store = openStore(database, sync, logFrames);
         ScoreService service(*store, options);
         const int bound = service.bind(host, port);
         std::printf("inkroll-scores: listening on http://%s:%d%s\n", host.c_str(), bound, options.path.c_str());

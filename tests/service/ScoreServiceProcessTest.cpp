@@ -16,16 +16,20 @@ namespace {
 // inkroll-scores on a free loopback port; reads the port from its first line.
 class ServiceProcess {
 public:
-    // `sync`: the SQLite setting, or none for the default.
-    explicit ServiceProcess(const std::string& database, const char* sync = nullptr) {
+    // `options`: more of the service's options.
+    explicit ServiceProcess(const std::string& database, const std::vector<std::string>& options = {}) {
+        std::vector<std::string> args = {INKROLL_SCORES_BINARY, "--port", "0", "--rate", "0", "--quiet", "--database", database};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe");
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], 1);
             close(out[0]);
-            execl(INKROLL_SCORES_BINARY, INKROLL_SCORES_BINARY, "--port", "0", "--rate", "0", "--quiet", "--database",
-                  database.c_str(), sync ? "--sqlite-sync" : nullptr, sync, static_cast<char*>(nullptr));
+            execv(INKROLL_SCORES_BINARY, argv.data());
             _exit(127);
         }
         close(out[1]);
@@ -55,17 +59,23 @@ class ScoreServiceProcessTest : public testing::TestWithParam<Storage> {};
 INSTANTIATE_TEST_SUITE_P(Both, ScoreServiceProcessTest, testing::Values(Storage::sqlite, Storage::postgres),
                          storageName);
 
-// With SQLite, both ways of acknowledging (the default one and the one that waits for the disk).
+// With SQLite, both ways of acknowledging (the default one and the one that does not wait for
+// the disk), and with logs so short that the writes move from one file to the other and back
+// many times among the scores.
 TEST_P(ScoreServiceProcessTest, killedAndRestartedItLosesNoAcknowledgedScore) {
-    const std::vector<const char*> syncs =
-        GetParam() == Storage::sqlite ? std::vector<const char*>{nullptr, "full"} : std::vector<const char*>{nullptr};
-    for (const char* sync : syncs) {
-        SCOPED_TRACE(sync ? sync : "default");
+    using Options = std::vector<std::string>;
+    const std::vector<Options> cases =
+        GetParam() == Storage::sqlite
+            ? std::vector<Options>{{}, {"--sqlite-sync", "normal"}, {"--sqlite-log-frames", "16"},
+                                   {"--sqlite-sync", "normal", "--sqlite-log-frames", "16"}}
+            : std::vector<Options>{{}};
+    for (const Options& options : cases) {
+        SCOPED_TRACE(testing::PrintToString(options));
         TestDatabase db(GetParam());
         SKIP_WITHOUT(db);
         std::vector<int> acknowledged;
         {
-            ServiceProcess service(db.setting(), sync);
+            ServiceProcess service(db.setting(), options);
             auto client = service.client();
             for (int i = 1; i <= 60; ++i) {
                 auto res = client.Post("/scores",
@@ -76,7 +86,7 @@ TEST_P(ScoreServiceProcessTest, killedAndRestartedItLosesNoAcknowledgedScore) {
             }
             service.kill();  // no chance to close the database
         }
-        ServiceProcess again(db.setting(), sync);
+        ServiceProcess again(db.setting());
         auto res = again.client().Get("/scores");
         ASSERT_TRUE(res && res->status == 200);
         const auto data = nlohmann::json::parse(res->body)["data"];

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -124,24 +125,39 @@ std::uint32_t logRestarts(const std::filesystem::path& database) {
 }
 }  // namespace
 
-// Under writes that never pause, the log must still be copied and start again from its top, or
-// it grows without end; and a restart must lose nothing written around it.
-TEST(SqliteStore, theLogStartsAgainUnderWritesThatNeverPause) {
+// Under writes that never pause, each file's log must still be copied and start again from its
+// top, or it grows without end; and a restart must lose nothing written around it.
+TEST(SqliteStore, theLogsStartAgainUnderWritesThatNeverPause) {
     TestDatabase db(Storage::sqlite);
     const std::filesystem::path file = db.setting();
     SqliteStore store(file, SqliteSync::normal, 64);
-    std::atomic<bool> reading{true};
-    std::thread reader([&] {  // readers hold snapshots of the log: restarts must wait for none
+    const auto restarted = [&] {
+        return logRestarts(file) >= 5 && logRestarts(SqliteStore::secondFile(file)) >= 5;
+    };
+    std::atomic<bool> reading{true}, enough{false};
+    std::thread reader([&] {  // readers hold snapshots of the logs: restarts must wait for none
         while (reading) store.top(100, std::string("Zei"));
     });
+    // Until both logs have started again five times, or 30 s have passed (then it fails).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::thread watcher([&] {
+        while (!restarted() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        enough = true;
+    });
+    std::atomic<int> written{0};
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t)
-        writers.emplace_back([&store, t] {
-            for (int i = 0; i < 600; ++i) store.add({"w" + std::to_string(t), t * 1000 + i, i % 2 ? "Zei" : "Kushage"});
+        writers.emplace_back([&, t] {
+            for (int i = 0; !enough; ++i) {
+                store.add({"w" + std::to_string(t), t * 1000000 + i, i % 2 ? "Zei" : "Kushage"});
+                ++written;
+            }
         });
     for (std::thread& w : writers) w.join();
+    watcher.join();
     reading = false;
     reader.join();
-    EXPECT_GE(logRestarts(file), 5u);  // dozens, with the readers waited for
-    EXPECT_EQ(store.top(5000, std::nullopt).size(), 2400u);
+    EXPECT_TRUE(restarted()) << logRestarts(file) << " and " << logRestarts(SqliteStore::secondFile(file));
+    EXPECT_EQ(store.top(1000000, std::nullopt).size(), static_cast<std::size_t>(written.load()));
 }
