@@ -5,6 +5,7 @@
 #include "../run/RunFixture.h"
 #include "menus/ChangeLanguage.h"
 #include "menus/PortraitPlace.h"
+#include "meta/WorldRecordPanel.h"
 #include "platform/Audio.h"
 #include "platform/Ui.h"
 
@@ -20,8 +21,36 @@ const char* const kButtons[] = {"Canvas/Shop", "Canvas/RecordsButton", "Canvas/A
                                 "Canvas/SettingsButton"};
 const char* const kTopBar[] = {"Canvas/PlayerName", "Canvas/Coin", "Canvas/Gold"};
 
+// A full leaderboard of long names.
+const char* const kTenScores = R"({"data": [
+    {"name": "Zoé la Magnifique", "score": 1234567, "ball_name": "LightStorm"}, {"name": "Bartholomew", "score": 99999, "ball_name": "JahwisJoy"},
+    {"name": "ann", "score": 9000, "ball_name": "Zei"}, {"name": "WWWWWWWWWWWWWWWW", "score": 8000, "ball_name": "Kushage"},
+    {"name": "bob", "score": 7000, "ball_name": "MobyDick"}, {"name": "Élodie", "score": 6000, "ball_name": "Babushka"},
+    {"name": "kim", "score": 5000, "ball_name": "Bambata"}, {"name": "lou", "score": 4000, "ball_name": "Romulan"},
+    {"name": "max", "score": 3000, "ball_name": "Zei"}, {"name": "ned", "score": 2000, "ball_name": "Zei"}]})";
+
 class MenuLayout : public RunFixture {
 protected:
+    // Each shown leaderboard row lies in its box, and its words are drawn at least `readable` px high.
+    void scoreRowsFit(const std::string& rows, float readable, const std::string& where) {
+        const Rect box = onScreen(rows);
+        int shown = 0;
+        for (GameObject* row : object(rows).children()) {
+            if (row->destroyed() || !row->activeInHierarchy()) continue;
+            ++shown;
+            const Rect r = onScreen(row->path());
+            EXPECT_TRUE(r.min.x >= box.min.x - 0.5f && r.max.x <= box.max.x + 0.5f && r.min.y >= box.min.y - 0.5f &&
+                        r.max.y <= box.max.y + 0.5f)
+                << row->path() << " in its box, " << where;
+            for (const char* part : {"Rank", "Name", "BallName", "Score"}) {
+                const std::string path = row->path() + "/" + part;
+                const float drawn = component<Text>(path).fontSize * onScreen(path).size().y / component<UiRect>(path).size.y;
+                EXPECT_GE(drawn, readable) << path << " is drawn " << drawn << " px high, " << where;
+            }
+        }
+        EXPECT_GE(shown, 8) << rows << ", " << where;
+    }
+
     void openMenuOn(int width, int height) {
         engine().screen.width = width;
         engine().screen.height = height;
@@ -196,7 +225,10 @@ TEST_F(MenuLayout, theMenusCardsFitEveryShapeAndTakeTapsWhereDrawn) {
         cardFits(records, recordsParts);
         tap(onScreen(records + "TabWorld").center());
         ASSERT_TRUE(object(records + "World").activeSelf()) << "the world tab took the tap, " << where;
+        component<WorldRecordPanel>(records + "World").PopulateScorePanelCallback(kTenScores);
+        frames(1);
         cardFits(records, worldParts);
+        scoreRowsFit(records + "World/Rows", portrait ? readable : 0, where);
         tap(onScreen(records + "TabBalls").center());
         EXPECT_TRUE(object(records + "Balls").activeSelf()) << "the balls tab took the tap, " << where;
         tap(onScreen(records + "Close").center());

@@ -4,6 +4,8 @@
 
 #include "../run/RunFixture.h"
 #include "meta/Achievements.h"
+#include "meta/GameOver.h"
+#include "meta/WorldRecordPanel.h"
 #include "platform/Engine.h"
 #include "platform/Layout.h"
 #include "platform/Renderer.h"
@@ -20,6 +22,11 @@
 #include <vector>
 
 namespace {
+
+// A leaderboard of long names, the longest scores and ball names.
+const char* const kScores = R"({"data": [
+    {"name": "Zoé Magnifique", "score": 1234567, "ball_name": "LightStorm"}, {"name": "Bartholomew II", "score": 999999, "ball_name": "JahwisJoy"},
+    {"name": "Élodie", "score": 9000, "ball_name": "MobyDick"}, {"name": "ann", "score": 80, "ball_name": "Babushka"}]})";
 
 class TextsFit : public RunFixture {
 protected:
@@ -58,6 +65,14 @@ protected:
             const float width = measure(t->text, sizePx);
             EXPECT_LE(width, box.x + 1) << o->path() << " \"" << t->text << "\" is " << width << " px wide in a box of "
                                         << box.x << ", " << where;
+            // A button's label stays inside the button, with a margin (unless it is a badge on a
+            // backing of its own, as the power button's word on its star).
+            const GameObject* parent = o->parent();
+            if (parent && parent->getComponent<Button>() && !o->getComponent<Image>()) {
+                const float button = parent->getComponent<UiRect>()->rect().size().x * r->canvas()->scale();
+                EXPECT_LE(width, 0.94f * button) << o->path() << " \"" << t->text << "\" is " << width
+                                                 << " px wide on a button " << button << " px wide, " << where;
+            }
             const auto lines = static_cast<float>(std::count(t->text.begin(), t->text.end(), '\n') + 1);
             EXPECT_LE(lines * sizePx, box.y + 1) << o->path() << " \"" << t->text << "\": " << lines << " lines of " << sizePx
                                                  << " px in a box " << box.y << " high, " << where;
@@ -110,6 +125,8 @@ TEST_F(TextsFit, everyTextFitsItsBoxInBothLanguagesOnEveryScreen) {
             click("Canvas/RecordsButton");
             check("the records, " + where);
             click("Panels/Records/Card/TabWorld");
+            component<WorldRecordPanel>("Panels/Records/Card/World").PopulateScorePanelCallback(kScores);
+            frames(1);
             check("the world records, " + where);
             click("Panels/Records/Card/Close");
             click("Canvas/SettingsButton");
@@ -151,6 +168,7 @@ TEST_F(TextsFit, everyTextFitsItsBoxInBothLanguagesOnEveryScreen) {
             seconds(1.5f);
             check("the game over, " + where);
             click("Canvas/GameOverPanel/SwitchView");
+            component<GameOver>("tag:GameOver").PopulateScorePanel(kScores);
             seconds(1);
             check("the leaderboard, " + where);
         }

@@ -5,6 +5,7 @@
 #include "RunFixture.h"
 #include "menus/PortraitPlace.h"
 #include "meta/Achievements.h"
+#include "meta/GameOver.h"
 #include "platform/Ui.h"
 #include "run/BallScript.h"
 
@@ -109,7 +110,7 @@ const GameObject& underCanvas(const GameObject& o) {
 TEST_F(FrozenScreens, anAchievementPopsUpClearOfTheGameOverPanel) {
     struct Screen {
         int width, height;
-    } screens[] = {{1280, 720}, {720, 1280}, {2340, 1080}, {1024, 768}, {1080, 2340}};
+    } screens[] = {{1280, 720}, {720, 1280}, {2340, 1080}, {1024, 768}, {1080, 2340}, {768, 1024}, {390, 844}};
     for (const Screen& screen : screens) {
         engine().screen.width = screen.width;
         engine().screen.height = screen.height;
@@ -129,6 +130,8 @@ TEST_F(FrozenScreens, anAchievementPopsUpClearOfTheGameOverPanel) {
                 ++clear;
                 const Rect seen = drawnBounds(popup);
                 EXPECT_FALSE(overlap(seen, drawnBounds(panelRect))) << where << ", frame " << frame;
+                EXPECT_FALSE(overlap(seen, drawnBounds(component<UiRect>("Canvas/PowerButton"))))
+                    << "the popup and the power button, " << where << ", frame " << frame;
                 EXPECT_GE(seen.min.y, 0) << "the popup is wholly on the screen, " << where << ", frame " << frame;
             }
             return clear;
@@ -172,6 +175,7 @@ TEST_F(FrozenScreens, thePanelsFitTheScreenEitherWayUpAndTakeTapsWhereDrawn) {
         const float w = static_cast<float>(screen.width);
         // A fingertip: 44 px on a phone 390 px wide, as much in proportion on wider ones.
         const float fingertip = std::max(44.0f, 44.0f * std::min(w, static_cast<float>(screen.height)) / 390.0f);
+        const float readable = 13.0f * std::min(w, static_cast<float>(screen.height)) / 390.0f;
 
         // Watches a panel from the frame it appears until it rests, then checks its place.
         auto showsAndRests = [&](const std::string& panel, const std::string& firstShown) {
@@ -233,6 +237,29 @@ TEST_F(FrozenScreens, thePanelsFitTheScreenEitherWayUpAndTakeTapsWhereDrawn) {
         EXPECT_TRUE(object("Canvas/GameOverPanel/Scores").activeInHierarchy()) << "the leaderboard took the tap, " << where;
         const char* const scoresView[] = {"Scores", "Again", "SwitchView", "Send", "Menu"};
         if (portrait) partsApart("Canvas/GameOverPanel", scoresView, std::size(scoresView));
+        // A full leaderboard: its rows inside the panel's list, their words readable on a phone.
+        component<GameOver>("tag:GameOver").PopulateScorePanel(R"({"data": [
+            {"name": "Zoé la Magnifique", "score": 1234567, "ball_name": "LightStorm"}, {"name": "WWWWWWWWWWWWWWWW", "score": 99999, "ball_name": "JahwisJoy"},
+            {"name": "ann", "score": 9000, "ball_name": "Zei"}, {"name": "bob", "score": 8000, "ball_name": "Kushage"},
+            {"name": "kim", "score": 7000, "ball_name": "MobyDick"}, {"name": "lou", "score": 6000, "ball_name": "Babushka"},
+            {"name": "max", "score": 5000, "ball_name": "Bambata"}, {"name": "ned", "score": 4000, "ball_name": "Romulan"},
+            {"name": "oli", "score": 3000, "ball_name": "Zei"}]})");
+        frames(1);
+        const Rect list = onScreen("Canvas/GameOverPanel/Scores/Rows");
+        int shown = 0;
+        for (GameObject* row : object("Canvas/GameOverPanel/Scores/Rows").children()) {
+            if (row->destroyed() || !row->activeInHierarchy()) continue;
+            ++shown;
+            const Rect r = onScreen(row->path());
+            EXPECT_TRUE(r.min.x >= list.min.x - 0.5f && r.max.x <= list.max.x + 0.5f && r.min.y >= list.min.y - 0.5f)
+                << row->path() << " in the list, " << where;
+            for (const char* part : {"Rank", "Name", "BallName", "Score"}) {
+                const std::string path = row->path() + "/" + part;
+                const float drawn = component<Text>(path).fontSize * onScreen(path).size().y / component<UiRect>(path).size.y;
+                if (portrait) EXPECT_GE(drawn, readable) << path << " is drawn " << drawn << " px high, " << where;
+            }
+        }
+        EXPECT_GE(shown, 8) << where;
         tap(onScreen("Canvas/GameOverPanel/Again").center());
         EXPECT_NE(engine().find("Canvas/StartGate"), nullptr) << "\"Play again\" took the tap, " << where;
     }
