@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
@@ -69,32 +70,37 @@ struct BodyRecord {
     float gravityScale = 1;
 };
 
+// The quick test of an unchanged collider reads only the first two cache lines: what it
+// compares comes first, the rest of what the last push gave the world after it.
 struct ShapeRecord {
     explicit ShapeRecord(Collider& c) : collider(&c), transform(&c.transform()), kind(c.shape()) {}
     Collider* collider;
     const Transform* transform;  // the collider's object's
-    ColliderShape kind;          // the collider's class's
-    Rigidbody2D* owner = nullptr;  // whose body carries the shape; null: ownBody does
     // The collider's attachedRigidbody as of the engine's structure version attachedAt: a record
     // exists only for an active collider, whose Rigidbody2D, if any, has woken.
-    Rigidbody2D* attached = nullptr;
     unsigned long attachedAt = 0;
-    BodyId ownBody;
+    Rigidbody2D* attached = nullptr;
+    Rigidbody2D* owner = nullptr;  // whose body carries the shape; null: ownBody does
     ShapeId shape;  // empty until made, and again once its owner's body went with it
-    Geometry geometry;
+    ColliderShape kind;          // the collider's class's
+    bool rootObject = false;     // as of attachedAt
     bool trigger = false;
-    PhysicsMaterial2D material;
     int layer = 0;
     int layerMask = 0xFFFF;
-    Vec2 position;  // of ownBody, as last pushed
-    float angle = 0;
+    PhysicsMaterial2D material;
     // The collider's own fields as last pushed, for the quick test of an unchanged collider on a
     // root object (whose world transform is its local one).
-    bool rootObject = false;  // as of attachedAt
     Vec3 scale;               // the object's localScale
+    Vec2 offset;              // Collider::offset
     float radius = 0;         // CircleCollider2D::radius, unscaled
     Vec2 size;                // CapsuleCollider2D::size, unscaled
+    Vec2 position;            // of ownBody, as last pushed
+    float angle = 0;
+    Geometry geometry;
+    BodyId ownBody;
 };
+
+static_assert(offsetof(ShapeRecord, angle) + sizeof(float) <= 128, "the quick test's fields fill two cache lines");
 
 Geometry geometryOf(const Collider& c, const Pose& pose) {
     Geometry g;
@@ -208,7 +214,7 @@ struct PhysicsSystem::Impl {
     static bool unchanged(const ShapeRecord& r, const Collider& c) {
         if (!r.rootObject || r.shape == ShapeId{} || r.owner != r.attached) return false;
         const Transform& t = *r.transform;
-        if (!sameBits(t.localScale, r.scale) || !sameBits(c.offset, r.geometry.offset) || c.isTrigger != r.trigger ||
+        if (!sameBits(t.localScale, r.scale) || !sameBits(c.offset, r.offset) || c.isTrigger != r.trigger ||
             !sameBits(c.sharedMaterial, r.material) || c.layer != r.layer || c.layerMask != r.layerMask)
             return false;
         if (!r.owner && (!sameBits(t.localPosition.x, r.position.x) || !sameBits(t.localPosition.y, r.position.y) ||
@@ -271,6 +277,7 @@ struct PhysicsSystem::Impl {
             if (c.layer != r.layer || c.layerMask != r.layerMask) world.setLayers(r.shape, categoryOf(c), maskOf(c));
         }
         r.geometry = geometry;
+        r.offset = c.offset;
         r.trigger = c.isTrigger;
         r.material = c.sharedMaterial;
         r.layer = c.layer;

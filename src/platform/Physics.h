@@ -67,9 +67,12 @@ enum class ColliderShape { circle, edge, capsule };
 
 // One collider; the concrete shapes below add their geometry. A collider belongs to the
 // Rigidbody2D of its own object or the nearest ancestor's, or to a fixed body of its own.
+//
+// The fields start on the component's second cache line (the first holds the engine's own), so
+// the physics push, which compares them every step for every collider, reads one line of each.
 class Collider : public Component {
 public:
-    bool isTrigger = false;  // reports contacts, pushes nothing
+    alignas(64) bool isTrigger = false;  // reports contacts, pushes nothing
     Vec2 offset;             // world units, in the object's frame (scaled with it)
     PhysicsMaterial2D sharedMaterial;
     // Collision layers: two colliders meet only when each one's layerMask holds the other's

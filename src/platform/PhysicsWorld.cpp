@@ -29,7 +29,11 @@
 //   tree and records the pairs whose layers meet in the same `touches`. Solid shapes are never
 //   candidates, so placed pickups ignore lines, as Box2D itself does with fixed bodies.
 // A body switched to or from dynamic moves its triggers into or out of Box2D; pairs that go on
-// across the switch are held and not reported again.
+// across the switch are held and not reported again. A fixed body is made in Box2D only when it
+// first needs a fixture there (a solid shape) or another type: until then it is a place of our
+// own, so the bodies of placed pickups are not in the body list that every Box2D step walks
+// several times (which also leaves the simulated paths as they were: Box2D never saw a fixed
+// body without fixtures).
 //
 // Two-sided lines: Box2D 2.4 chains are one-sided (they push only towards the right of their
 // direction of travel), so every line is two chains, one per direction; a line asked to be
@@ -82,7 +86,13 @@ constexpr float kTouching = 0.1f * b2_linearSlop;  // metres: nearer than this i
 enum class ShapeKind { circle, chain, capsule };
 
 struct BodySlot {
+    // Null for a fixed body that carries no Box2D fixture (only placed triggers, or nothing yet):
+    // Box2D walks every body it holds several times a step, and the hundreds of pickups waiting
+    // on bodies of their own would be most of them. Such a body is made in Box2D the first time
+    // it needs to be (a solid shape, another type); until then `def` and `xf` say where it is.
     b2Body* body = nullptr;
+    b2BodyDef def;
+    b2Transform xf;
     std::uint32_t generation = 1;
     bool alive = false;
     float mass = 1;                     // kg
@@ -191,7 +201,30 @@ struct PhysicsWorld::Impl final : b2ContactListener {
             throw std::invalid_argument("PhysicsWorld: the shape handle is empty or its shape was destroyed");
         return id.index;
     }
-    b2Body* bodyOf(BodyId id) const { return bodies[bodyIndex(id)].body; }
+    // A body's place, speed, type and state, made in Box2D or not (a fixed body not made there
+    // stands still).
+    static const b2Transform& transformOf(const BodySlot& slot) { return slot.body ? slot.body->GetTransform() : slot.xf; }
+    static b2Vec2 velocityOf(const BodySlot& slot) { return slot.body ? slot.body->GetLinearVelocity() : b2Vec2(0, 0); }
+    static b2BodyType typeOf(const BodySlot& slot) { return slot.body ? slot.body->GetType() : b2_staticBody; }
+    static bool enabledOf(const BodySlot& slot) { return slot.body ? slot.body->IsEnabled() : slot.def.enabled; }
+    static float angleOf(const BodySlot& slot) { return slot.body ? slot.body->GetAngle() : slot.def.angle; }
+    // A teleport; a fixed body not made in Box2D only notes its new place.
+    static void teleport(BodySlot& slot, b2Vec2 position, float angle) {
+        if (slot.body) {
+            slot.body->SetTransform(position, angle);
+            return;
+        }
+        slot.def.position = position;
+        slot.def.angle = angle;
+        slot.xf.Set(position, angle);
+    }
+    // The body in Box2D, made there now if it was not yet (a fixed body has no contacts or
+    // fixtures before it is).
+    b2Body* madeBody(std::uint32_t b) {
+        BodySlot& slot = bodies[b];
+        if (!slot.body) slot.body = world.CreateBody(&slot.def);
+        return slot.body;
+    }
     std::uint32_t shapeOfKind(ShapeId id, ShapeKind kind, const char* what) const {
         std::uint32_t s = shapeIndex(id);
         if (shapes[s].kind != kind) throw std::invalid_argument(std::string("PhysicsWorld: the shape is not a ") + what);
@@ -212,7 +245,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     // The mass is the body's own; the solid shapes only place its centre and spread its inertia.
     void applyMass(std::uint32_t bodyIndex) {
         BodySlot& slot = bodies[bodyIndex];
-        if (slot.body->GetType() != b2_dynamicBody) return;
+        if (typeOf(slot) != b2_dynamicBody) return;
         float area = 0, inertia = 0;
         b2Vec2 moment(0, 0);
         for (b2Fixture* f = slot.body->GetFixtureList(); f; f = f->GetNext()) {
@@ -237,7 +270,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
             return;
         }
         fd.shape = &geometry;
-        shape.fixtures[shape.fixtureCount++] = bodies[shape.body].body->CreateFixture(&fd);
+        shape.fixtures[shape.fixtureCount++] = madeBody(shape.body)->CreateFixture(&fd);
     }
     static std::unique_ptr<b2Shape> copyOf(const b2CircleShape& circle) { return std::make_unique<b2CircleShape>(circle); }
     static std::unique_ptr<b2Shape> copyOf(const b2PolygonShape& box) { return std::make_unique<b2PolygonShape>(box); }
@@ -306,9 +339,9 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 
     void buildFixtures(std::uint32_t s) {
         ShapeSlot& shape = shapes[s];
-        const b2Body* body = bodies[shape.body].body;
-        shape.placed = shape.def.trigger && body->GetType() != b2_dynamicBody;
-        if (!shape.def.enabled || (shape.placed && !body->IsEnabled())) return;
+        const BodySlot& body = bodies[shape.body];
+        shape.placed = shape.def.trigger && typeOf(body) != b2_dynamicBody;
+        if (!shape.def.enabled || (shape.placed && !enabledOf(body))) return;
         b2FixtureDef fd;
         fd.friction = shape.def.friction;
         fd.restitution = shape.def.bounciness;
@@ -337,7 +370,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     // --- the placed triggers' tree ---
     b2AABB boxOf(const ShapeSlot& shape, int part, int32 child) const {
         b2AABB box;
-        shape.part(part)->ComputeAABB(&box, bodies[shape.body].body->GetTransform(), child);
+        shape.part(part)->ComputeAABB(&box, transformOf(bodies[shape.body]), child);
         return box;
     }
     void addProxies(std::uint32_t s) {
@@ -491,8 +524,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     static bool meet(const ShapeDef& a, const ShapeDef& b) { return (a.category & b.mask) && (b.category & a.mask); }
 
     bool isPlacedTrigger(const ShapeSlot& shape) const {
-        const b2Body* body = bodies[shape.body].body;
-        return shape.placed && shape.fixtureCount > 0 && body->IsEnabled();
+        return shape.placed && shape.fixtureCount > 0 && enabledOf(bodies[shape.body]);
     }
 
     // Another placed trigger's part overlapping the given one.
@@ -507,7 +539,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         }
     };
 
-    void beginSensed(std::uint32_t s, std::uint32_t t, bool placedPair, const b2Body& a, const b2Body& b) {
+    void beginSensed(std::uint32_t s, std::uint32_t t, bool placedPair, const BodySlot& a, const BodySlot& b) {
         if (Touch* touch = findTouch(s, t)) {
             (placedPair ? touch->overlap : touch->sensed) = true;
             return;
@@ -518,7 +550,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         e.userA = shapes[s].def.user;
         e.userB = shapes[t].def.user;
         e.trigger = true;
-        e.relativeVelocity = fromB2(b.GetLinearVelocity() - a.GetLinearVelocity());
+        e.relativeVelocity = fromB2(velocityOf(b) - velocityOf(a));
         events.push_back(e);
     }
 
@@ -527,10 +559,10 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         const ShapeSlot& a = shapes[s];
         const ShapeSlot& b = shapes[t];
         if (a.body == b.body || !isPlacedTrigger(b) || !meet(a.def, b.def)) return;
-        const b2Body& ba = *bodies[a.body].body;
-        const b2Body& bb = *bodies[b.body].body;
+        const BodySlot& ba = bodies[a.body];
+        const BodySlot& bb = bodies[b.body];
         if (Touch* touch = findTouch(s, t); touch && touch->overlap) return;  // another part already met it
-        if (!b2TestOverlap(a.part(part), child, b.part(other.part), other.child, ba.GetTransform(), bb.GetTransform())) return;
+        if (!b2TestOverlap(a.part(part), child, b.part(other.part), other.child, transformOf(ba), transformOf(bb))) return;
         beginSensed(s, t, true, ba, bb);
     }
 
@@ -606,7 +638,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         b2DistanceInput input;
         input.proxyA.Set(b.part(other.part), other.child);
         input.proxyB.Set(q.fixture.GetShape(), q.child);
-        input.transformA = bodies[b.body].body->GetTransform();
+        input.transformA = transformOf(bodies[b.body]);
         input.useRadii = true;
         const b2Transform end = q.fixture.GetBody()->GetTransform();
         const float length = q.sweep.Length();
@@ -628,7 +660,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     bool overlapsNow(const MovingQuery& q, const ProxyRef& other) const {
         const ShapeSlot& b = shapes[other.shape];
         return b2TestOverlap(q.fixture.GetShape(), q.child, b.part(other.part), other.child,
-                             q.fixture.GetBody()->GetTransform(), bodies[b.body].body->GetTransform());
+                             q.fixture.GetBody()->GetTransform(), transformOf(bodies[b.body]));
     }
 
     void queryMovingBodies() {
@@ -657,7 +689,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
                 e.userA = shapes[p.shape].def.user;
                 e.userB = shapes[p.trigger].def.user;
                 e.trigger = true;
-                e.relativeVelocity = fromB2(bodies[shapes[p.trigger].body].body->GetLinearVelocity() - body->GetLinearVelocity());
+                e.relativeVelocity = fromB2(velocityOf(bodies[shapes[p.trigger].body]) - body->GetLinearVelocity());
                 events.push_back(e);
             }
             pending.clear();
@@ -737,7 +769,9 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
     bd.bullet = def.bullet;
     std::uint32_t b = Impl::allocate(impl_->bodies, impl_->freeBodies);
     BodySlot& slot = impl_->bodies[b];
-    slot.body = impl_->world.CreateBody(&bd);
+    slot.def = bd;
+    slot.xf.Set(bd.position, bd.angle);
+    slot.body = def.type == BodyType::staticBody ? nullptr : impl_->world.CreateBody(&bd);
     slot.alive = true;
     slot.mass = def.mass;
     slot.user = def.user;
@@ -751,7 +785,7 @@ void PhysicsWorld::destroyBody(BodyId body) {
     BodySlot& slot = impl_->bodies[b];
     for (std::uint32_t s : slot.shapes)
         if (impl_->shapes[s].placed) impl_->clearFixtures(s);
-    impl_->world.DestroyBody(slot.body);  // ends the contacts while the shapes are still known
+    if (slot.body) impl_->world.DestroyBody(slot.body);  // ends the contacts while the shapes are still known
     for (std::uint32_t s : slot.shapes) impl_->freeShape(s);
     slot.shapes.clear();
     slot.body = nullptr;
@@ -770,41 +804,53 @@ bool PhysicsWorld::contains(BodyId body) const {
 
 void* PhysicsWorld::user(BodyId body) const { return impl_->bodies[impl_->bodyIndex(body)].user; }
 
-Vec2 PhysicsWorld::position(BodyId body) const { return impl_->fromB2(impl_->bodyOf(body)->GetPosition()); }
+Vec2 PhysicsWorld::position(BodyId body) const {
+    return impl_->fromB2(Impl::transformOf(impl_->bodies[impl_->bodyIndex(body)]).p);
+}
 
 BodyState PhysicsWorld::state(BodyId body) const {
-    const b2Body* b = impl_->bodyOf(body);
-    return {impl_->fromB2(b->GetPosition()), b->GetAngle() / kDegToRad, impl_->fromB2(b->GetLinearVelocity())};
+    const BodySlot& slot = impl_->bodies[impl_->bodyIndex(body)];
+    return {impl_->fromB2(Impl::transformOf(slot).p), Impl::angleOf(slot) / kDegToRad, impl_->fromB2(Impl::velocityOf(slot))};
 }
 
 void PhysicsWorld::setPosition(BodyId body, Vec2 position) {
-    b2Body* b = impl_->bodyOf(body);
-    b->SetTransform(impl_->toB2(position), b->GetAngle());
-    impl_->bodies[body.index].queried = false;  // a teleport sweeps through nothing
+    BodySlot& slot = impl_->bodies[impl_->bodyIndex(body)];
+    Impl::teleport(slot, impl_->toB2(position), Impl::angleOf(slot));
+    slot.queried = false;  // a teleport sweeps through nothing
     impl_->markBodyDirty(body.index);
 }
 
-float PhysicsWorld::angle(BodyId body) const { return impl_->bodyOf(body)->GetAngle() / kDegToRad; }
+float PhysicsWorld::angle(BodyId body) const { return Impl::angleOf(impl_->bodies[impl_->bodyIndex(body)]) / kDegToRad; }
 
 void PhysicsWorld::setAngle(BodyId body, float angleDeg) {
-    b2Body* b = impl_->bodyOf(body);
-    b->SetTransform(b->GetPosition(), angleDeg * kDegToRad);
-    impl_->bodies[body.index].queried = false;
+    BodySlot& slot = impl_->bodies[impl_->bodyIndex(body)];
+    Impl::teleport(slot, Impl::transformOf(slot).p, angleDeg * kDegToRad);
+    slot.queried = false;
     impl_->markBodyDirty(body.index);
 }
 
-Vec2 PhysicsWorld::velocity(BodyId body) const { return impl_->fromB2(impl_->bodyOf(body)->GetLinearVelocity()); }
-
-void PhysicsWorld::setVelocity(BodyId body, Vec2 velocity) {
-    impl_->bodyOf(body)->SetLinearVelocity(impl_->toB2(velocity));
+Vec2 PhysicsWorld::velocity(BodyId body) const {
+    return impl_->fromB2(Impl::velocityOf(impl_->bodies[impl_->bodyIndex(body)]));
 }
 
-float PhysicsWorld::gravityScale(BodyId body) const { return impl_->bodyOf(body)->GetGravityScale(); }
+void PhysicsWorld::setVelocity(BodyId body, Vec2 velocity) {
+    // Fixed bodies keep still; one not made in Box2D has nothing to tell.
+    if (b2Body* b = impl_->bodies[impl_->bodyIndex(body)].body) b->SetLinearVelocity(impl_->toB2(velocity));
+}
 
-void PhysicsWorld::setGravityScale(BodyId body, float scale) { impl_->bodyOf(body)->SetGravityScale(scale); }
+float PhysicsWorld::gravityScale(BodyId body) const {
+    const BodySlot& slot = impl_->bodies[impl_->bodyIndex(body)];
+    return slot.body ? slot.body->GetGravityScale() : slot.def.gravityScale;
+}
+
+void PhysicsWorld::setGravityScale(BodyId body, float scale) {
+    BodySlot& slot = impl_->bodies[impl_->bodyIndex(body)];
+    if (slot.body) slot.body->SetGravityScale(scale);
+    else slot.def.gravityScale = scale;
+}
 
 BodyType PhysicsWorld::type(BodyId body) const {
-    switch (impl_->bodyOf(body)->GetType()) {
+    switch (Impl::typeOf(impl_->bodies[impl_->bodyIndex(body)])) {
     case b2_staticBody: return BodyType::staticBody;
     case b2_kinematicBody: return BodyType::kinematicBody;
     case b2_dynamicBody: break;
@@ -814,8 +860,8 @@ BodyType PhysicsWorld::type(BodyId body) const {
 
 void PhysicsWorld::setType(BodyId body, BodyType type) {
     std::uint32_t b = impl_->bodyIndex(body);
-    b2Body* b2 = impl_->bodies[b].body;
-    if (b2->GetType() == toB2(type)) return;
+    if (Impl::typeOf(impl_->bodies[b]) == toB2(type)) return;
+    b2Body* b2 = impl_->madeBody(b);
     // Box2D drops the body's contacts and makes them again in the next step: hold the pairs.
     // Triggers move into Box2D when the body becomes dynamic, and out of it when it stops being so.
     const bool wasDynamic = b2->GetType() == b2_dynamicBody;
@@ -835,14 +881,16 @@ void PhysicsWorld::setType(BodyId body, BodyType type) {
 }
 
 void PhysicsWorld::applyImpulse(BodyId body, Vec2 impulse) {
-    impl_->bodyOf(body)->ApplyLinearImpulseToCenter(impl_->toB2(impulse), true);
+    // Only dynamic bodies take impulses, and those are made in Box2D.
+    if (b2Body* b = impl_->bodies[impl_->bodyIndex(body)].body) b->ApplyLinearImpulseToCenter(impl_->toB2(impulse), true);
 }
 
 void PhysicsWorld::setBodyEnabled(BodyId body, bool enabled) {
     std::uint32_t b = impl_->bodyIndex(body);
-    b2Body* b2 = impl_->bodies[b].body;
-    if (b2->IsEnabled() == enabled) return;
-    b2->SetEnabled(enabled);  // disabling ends the body's Box2D contacts
+    BodySlot& slot = impl_->bodies[b];
+    if (Impl::enabledOf(slot) == enabled) return;
+    slot.def.enabled = enabled;
+    if (slot.body) slot.body->SetEnabled(enabled);  // disabling ends the body's Box2D contacts
     impl_->bodies[b].queried = false;
     if (enabled) {
         for (std::uint32_t s : impl_->bodies[b].shapes)
@@ -927,8 +975,10 @@ void PhysicsWorld::setBounciness(ShapeId shape, float bounciness) {
     slot.def.bounciness = bounciness;
     if (slot.placed) return;  // a placed trigger has no Box2D fixture and pushes nothing
     for (int i = 0; i < slot.fixtureCount; ++i) slot.fixtures[i]->SetRestitution(bounciness);
+    const b2Body* body = impl_->bodies[slot.body].body;
+    if (!body) return;  // not made in Box2D yet: no contacts
     // Box2D mixes the bounciness into each contact when the contact is made.
-    for (b2ContactEdge* e = impl_->bodies[slot.body].body->GetContactList(); e; e = e->next)
+    for (const b2ContactEdge* e = body->GetContactList(); e; e = e->next)
         if (shapeIndexOf(e->contact->GetFixtureA()) == s || shapeIndexOf(e->contact->GetFixtureB()) == s)
             e->contact->ResetRestitution();
 }

@@ -718,6 +718,77 @@ TEST(PhysicsWorld, bouncinessSetsTheReboundEvenWhenChangedJustBeforeTheImpact) {
     }
 }
 
+// A fixed body that carries only triggers is made in Box2D only once it needs to be: made late, it
+// stands where it was last moved and holds what falls onto it there.
+TEST(PhysicsWorld, fixedBodyMadeLateStandsWhereItWasMovedAndHoldsTheBall) {
+    enum class Need { solidShape, triggerTurnedSolid, solidShapeEnabledLater };
+    for (Need need : {Need::solidShape, Need::triggerTurnedSolid, Need::solidShapeEnabledLater}) {
+        TestWorld world;
+        Tag ballTag{"ball"}, pickupTag{"pickup"}, floorTag{"floor"};
+        BodyId fixed = makeBody(world, BodyType::staticBody, {-600, 0});
+        ShapeId pickup = world.addCapsule(fixed, shapeDef(&pickupTag, true), {400, 20}, CapsuleDirection::horizontal);
+        world.step(kStep);
+        world.setPosition(fixed, {0, 0});
+        world.setAngle(fixed, 0);
+        world.setVelocity(fixed, {50, 0});  // a fixed body keeps still
+        world.applyImpulse(fixed, {0, 500});
+        BodyId ball = makeBall(world, {0, 200}, &ballTag);
+        int pickupBegins = 0;
+        for (int i = 0; i < 5; ++i) {
+            world.step(kStep);
+            pickupBegins += beginsBetween(world, ballTag, pickupTag);
+        }
+        switch (need) {
+        case Need::solidShape: world.addCapsule(fixed, shapeDef(&floorTag), {400, 20}, CapsuleDirection::horizontal); break;
+        case Need::triggerTurnedSolid: world.setTrigger(pickup, false); break;
+        case Need::solidShapeEnabledLater: {
+            ShapeDef def = shapeDef(&floorTag);
+            def.enabled = false;
+            ShapeId floor = world.addCapsule(fixed, def, {400, 20}, CapsuleDirection::horizontal);
+            world.setBounciness(floor, 0.5f);  // nothing in Box2D to tell yet
+            world.step(kStep);
+            world.setBounciness(floor, 0);
+            world.setShapeEnabled(floor, true);
+            break;
+        }
+        }
+        stepFor(world, 1.5f);
+        const int n = static_cast<int>(need);
+        EXPECT_EQ(pickupBegins, 0) << n;  // it waited 200 above
+        EXPECT_NEAR(world.position(ball).y, 10 + kBallRadius, 3) << n;
+        EXPECT_NEAR(world.position(ball).x, 0, 1) << n;
+        EXPECT_EQ(world.position(fixed).x, 0) << n;
+        EXPECT_EQ(world.position(fixed).y, 0) << n;
+        EXPECT_EQ(world.velocity(fixed).x, 0) << n;
+        EXPECT_EQ(world.type(fixed), BodyType::staticBody) << n;
+    }
+}
+
+// Switched to dynamic, such a body starts from where it was moved, with the gravity scale it was
+// given while fixed; its trigger then meets what it falls onto.
+TEST(PhysicsWorld, fixedBodySwitchedToDynamicStartsWhereItWasMovedWithItsGravityScale) {
+    struct Case {
+        float gravityScale;
+        bool falls;
+    } cases[] = {{1, true}, {0, false}};
+    for (const Case& c : cases) {
+        TestWorld world;
+        Tag bodyTag{"body"}, lineTag{"line"};
+        makeLine(world, {{-300, 0}, {300, 0}}, &lineTag);
+        BodyId body = makeBody(world, BodyType::staticBody, {900, 900});
+        world.addCircle(body, shapeDef(&bodyTag, true), kBallRadius);
+        world.setPosition(body, {0, 100});
+        world.setGravityScale(body, c.gravityScale);
+        EXPECT_EQ(world.gravityScale(body), c.gravityScale);
+        world.step(kStep);
+        world.setType(body, BodyType::dynamicBody);
+        EXPECT_EQ(world.position(body).y, 100) << c.gravityScale;
+        const int begins = stepCountingBegins(world, 50, bodyTag, lineTag);
+        EXPECT_EQ(world.position(body).y < 0, c.falls) << c.gravityScale;  // a trigger falls through the line
+        EXPECT_EQ(begins, c.falls ? 1 : 0) << c.gravityScale;
+    }
+}
+
 // Box2D's own profile clock is off in the program: a timer reads nothing however long it runs,
 // and a step of a crowded world leaves its profile empty (with the library's clock both are
 // milliseconds).
