@@ -32,6 +32,7 @@
 #include "menus/NameText.h"
 #include "menus/PlaceHolder.h"
 #include "menus/PlayerName.h"
+#include "menus/PortraitGrid.h"
 #include "menus/PortraitPlace.h"
 #include "menus/Volume.h"
 #include "meta/Achievements.h"
@@ -226,6 +227,7 @@ void registerGameClasses(Registry& r) {
     r.add<PlayerName>("PlayerName");
     r.add<PlaceHolder>("PlaceHolder");
     r.add<NameText>("NameText");
+    r.add<PortraitGrid>("PortraitGrid");
     r.add<PortraitPlace>("PortraitPlace");
     r.add<Volume>("Volume");
     r.add<GotoWeb>("GotoWeb");

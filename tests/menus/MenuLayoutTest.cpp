@@ -7,9 +7,11 @@
 #include "menus/PortraitPlace.h"
 #include "meta/WorldRecordPanel.h"
 #include "platform/Audio.h"
+#include "platform/Layout.h"
 #include "platform/Ui.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,14 +40,14 @@ protected:
         for (GameObject* row : object(rows).children()) {
             if (row->destroyed() || !row->activeInHierarchy()) continue;
             ++shown;
-            const Rect r = onScreen(row->path());
+            const Rect r = onScreen(*row);
             EXPECT_TRUE(r.min.x >= box.min.x - 0.5f && r.max.x <= box.max.x + 0.5f && r.min.y >= box.min.y - 0.5f &&
                         r.max.y <= box.max.y + 0.5f)
-                << row->path() << " in its box, " << where;
+                << row->path() << " " << shown << " in its box, " << where;
             for (const char* part : {"Rank", "Name", "BallName", "Score"}) {
-                const std::string path = row->path() + "/" + part;
-                const float drawn = component<Text>(path).fontSize * onScreen(path).size().y / component<UiRect>(path).size.y;
-                EXPECT_GE(drawn, readable) << path << " is drawn " << drawn << " px high, " << where;
+                const GameObject& word = *row->child(part);
+                const float drawn = word.getComponent<Text>()->fontSize * onScreen(word).size().y / word.getComponent<UiRect>()->size.y;
+                EXPECT_GE(drawn, readable) << word.path() << " " << shown << " is drawn " << drawn << " px high, " << where;
             }
         }
         EXPECT_GE(shown, 8) << rows << ", " << where;
@@ -285,26 +287,37 @@ TEST_F(MenuLayout, theAchievementRowsReadOnAPhoneEitherWayUp) {
         const bool portrait = height > width;
         const float readable = 13.0f * static_cast<float>(std::min(width, height)) / 390.0f;
         const Rect inside = onScreen(list);
-        int rows = 0;
-        for (GameObject* row : object(list).children()) {
-            ++rows;
-            const std::string path = row->path();
-            const Rect box = onScreen(path);
-            EXPECT_TRUE(box.min.x >= inside.min.x && box.max.x <= inside.max.x) << path << " in the list, " << where;
-            for (size_t i = 0; i < std::size(parts); ++i) {
-                const std::string part = path + "/" + parts[i];
-                const Rect r = onScreen(part);
-                EXPECT_TRUE(r.min.x >= box.min.x && r.min.y >= box.min.y && r.max.x <= box.max.x && r.max.y <= box.max.y)
-                    << part << " lies in its row, " << where;
-                for (size_t j = i + 1; j < std::size(parts); ++j)
-                    EXPECT_FALSE(overlap(r, onScreen(path + "/" + parts[j]))) << part << " and " << parts[j] << ", " << where;
-                if (const Text* t = object(part).getComponent<Text>(); t && portrait) {
-                    const float drawn = t->fontSize * r.size().y / component<UiRect>(part).size.y;
-                    EXPECT_GE(drawn, readable) << part << " is drawn " << drawn << " px high, " << where;
+        auto& scroll = component<ScrollRect>("Panels/Achievements/Card/Scroll");
+        std::set<const GameObject*> seen;  // the rows shown as the list scrolls by
+        for (float down = 0;; down += 150) {
+            scroll.setScroll(down);
+            frames(1);
+            int index = 0;
+            for (GameObject* row : object(list).children()) {
+                ++index;
+                if (!row->activeInHierarchy()) continue;
+                seen.insert(row);
+                const std::string path = row->path() + " " + std::to_string(index);
+                const Rect box = onScreen(*row);
+                EXPECT_TRUE(box.min.x >= inside.min.x && box.max.x <= inside.max.x) << path << " in the list, " << where;
+                for (size_t i = 0; i < std::size(parts); ++i) {
+                    const GameObject& part = *row->child(parts[i]);
+                    const Rect r = onScreen(part);
+                    EXPECT_TRUE(r.min.x >= box.min.x && r.min.y >= box.min.y && r.max.x <= box.max.x && r.max.y <= box.max.y)
+                        << path << "/" << parts[i] << " lies in its row, " << where;
+                    for (size_t j = i + 1; j < std::size(parts); ++j)
+                        EXPECT_FALSE(overlap(r, onScreen(*row->child(parts[j]))))
+                            << path << "/" << parts[i] << " and " << parts[j] << ", " << where;
+                    if (const Text* t = part.getComponent<Text>(); t && portrait) {
+                        const float drawn = t->fontSize * r.size().y / part.getComponent<UiRect>()->size.y;
+                        EXPECT_GE(drawn, readable) << path << "/" << parts[i] << " is drawn " << drawn << " px high, " << where;
+                    }
                 }
             }
+            if (down >= scroll.maxScroll()) break;
         }
-        EXPECT_EQ(rows, 16) << where;
+        scroll.setScroll(0);
+        EXPECT_EQ(seen.size(), 16u) << where;
     };
     struct Screen {
         int width, height;

@@ -167,3 +167,71 @@ TEST_F(Shop, aDragOverTheListScrollsItAndClicksNothing) {
     scroll.setScroll(1e6f);
     EXPECT_FLOAT_EQ(scroll.scroll(), scroll.maxScroll()) << "never past the end";
 }
+
+namespace {
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+}  // namespace
+
+// Held either way, the shop's header and cards stand on the screen's width and apart; on a portrait
+// screen the cards are larger (two a row), their words readable and their buttons thumb-sized; a tap
+// where a price is drawn buys; turning back gives the landscape grid again.
+TEST_F(Shop, theShopFitsEveryShapeAndTakesTapsWhereDrawn) {
+    struct Screen {
+        int width, height;
+    } screens[] = {{1280, 720}, {2340, 1080}, {720, 1280}, {390, 844}, {1080, 2340}, {768, 1024}};
+    const char* const header[] = {"Header/Back", "Header/Title", "Header/Coin", "Header/Gold"};
+    for (const Screen& s : screens) {
+        engine().screen.width = s.width;
+        engine().screen.height = s.height;
+        engine().loadScene("Shop");
+        frames(3);
+        const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height);
+        const bool portrait = s.height > s.width;
+        const float narrow = static_cast<float>(std::min(s.width, s.height));
+        const float fingertip = 44.0f * narrow / 390.0f, readable = 13.0f * narrow / 390.0f;
+        const float bar = onScreen("Header/Bar").min.y;
+        for (size_t i = 0; i < std::size(header); ++i) {
+            const Rect r = onScreen(header[i]);
+            EXPECT_TRUE(r.min.x >= 0 && r.max.x <= static_cast<float>(s.width) && r.min.y >= bar && r.max.y <= static_cast<float>(s.height))
+                << header[i] << " in the header bar, " << where;
+            for (size_t j = i + 1; j < std::size(header); ++j) EXPECT_FALSE(overlaps(r, onScreen(header[j]))) << header[i] << " and " << header[j] << ", " << where;
+        }
+        if (portrait) EXPECT_GE(onScreen("Header/Back").size().y, fingertip) << where;
+        int inRow = 0;
+        const float firstTop = onScreen(*panel().children().front()).max.y;
+        EXPECT_LE(firstTop, bar + 0.5f) << "the first row starts under the header bar, " << where;
+        for (GameObject* card : panel().children()) {
+            const Rect r = onScreen(*card);
+            EXPECT_TRUE(r.min.x >= 0 && r.max.x <= static_cast<float>(s.width)) << card->path() << ", " << where;
+            if (std::abs(r.max.y - firstTop) < 1) ++inRow;
+            if (!portrait) continue;
+            EXPECT_GE(onScreen(*card->child("Button")).size().y, fingertip) << card->path() << ", " << where;
+            for (const GameObject* word : {card->child("Name"), card->child("Description"), card->child("Button")->child("Text")}) {
+                const float drawn = word->getComponent<Text>()->fontSize * onScreen(*word).size().y / word->getComponent<UiRect>()->size.y;
+                EXPECT_GE(drawn, readable) << word->path() << " is drawn " << drawn << " px high, " << where;
+            }
+        }
+        if (portrait) EXPECT_EQ(inRow, 2) << "cards in the first row, " << where;
+        // A tap on Zei's price, with the gold for it, buys it.
+        BallItem& zei = ball("Zei");
+        zei.SetState(ItemState::Buyable);
+        gameData().gold = zei.price;
+        const Vec2 price = onScreen(*entryOf(zei).child("Button")).center();
+        engine().input.press(0, price);
+        frames(1);
+        engine().input.release(0, price);
+        frames(1);
+        EXPECT_EQ(zei.state, ItemState::Selectable) << "bought by a tap where its price is drawn, " << where;
+        EXPECT_EQ(gameData().gold, 0) << where;
+    }
+    // Turned back to landscape: the designer's grid and cards again.
+    engine().screen.width = 1280;
+    engine().screen.height = 720;
+    frames(2);
+    EXPECT_EQ(panel().getComponent<GridLayout>()->cellSize, (Vec2{400, 460}));
+    for (GameObject* card : panel().children()) EXPECT_EQ(card->transform().localScale, (Vec3{1, 1, 1})) << card->path();
+}

@@ -250,13 +250,13 @@ TEST_F(FrozenScreens, thePanelsFitTheScreenEitherWayUpAndTakeTapsWhereDrawn) {
         for (GameObject* row : object("Canvas/GameOverPanel/Scores/Rows").children()) {
             if (row->destroyed() || !row->activeInHierarchy()) continue;
             ++shown;
-            const Rect r = onScreen(row->path());
+            const Rect r = onScreen(*row);
             EXPECT_TRUE(r.min.x >= list.min.x - 0.5f && r.max.x <= list.max.x + 0.5f && r.min.y >= list.min.y - 0.5f)
-                << row->path() << " in the list, " << where;
+                << "row " << shown << " in the list, " << where;
             for (const char* part : {"Rank", "Name", "BallName", "Score"}) {
-                const std::string path = row->path() + "/" + part;
-                const float drawn = component<Text>(path).fontSize * onScreen(path).size().y / component<UiRect>(path).size.y;
-                if (portrait) EXPECT_GE(drawn, readable) << path << " is drawn " << drawn << " px high, " << where;
+                const GameObject& word = *row->child(part);
+                const float drawn = word.getComponent<Text>()->fontSize * onScreen(word).size().y / word.getComponent<UiRect>()->size.y;
+                if (portrait) EXPECT_GE(drawn, readable) << word.path() << " of row " << shown << " is drawn " << drawn << " px high, " << where;
             }
         }
         EXPECT_GE(shown, 8) << where;

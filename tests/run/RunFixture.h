@@ -59,10 +59,13 @@ protected:
         return *c;
     }
     // The element's rectangle on the screen, in pixels (origin bottom-left).
-    Rect onScreen(const std::string& path) {
-        auto& r = component<UiRect>(path);
-        const float s = r.canvas()->scale();
-        const Rect c = r.rect();
+    Rect onScreen(const std::string& path) { return onScreen(object(path)); }
+    // The same for an object found otherwise (clones of one template share their path).
+    static Rect onScreen(const GameObject& element) {
+        const UiRect* r = element.getComponent<UiRect>();
+        if (!r || !r->canvas()) throw std::runtime_error("no UI element " + element.path());
+        const float s = r->canvas()->scale();
+        const Rect c = r->rect();
         return {c.min * s, c.max * s};
     }
     Vec2 screenOf(Vec2 world) { return Camera::main(engine())->worldToScreen(world); }
