@@ -30,6 +30,9 @@ constexpr float kBallRadius = 24;
 constexpr float kLineLife = 9.5f;  // lines vanish after 10 s of game time
 constexpr int kStrokeFrames = 20;
 constexpr float kCatchHeight = 2600;  // below this a falling ball gets a slope under it
+// A fast fall is caught this many seconds above the ground, higher up than kCatchHeight: the
+// line then has the time and the room to turn the fall into forward speed.
+constexpr float kCatchSeconds = 1.5f;
 
 // What the bot counts as meeting each kind, for the benchmark: a row names the kind and when an
 // active object tagged "Activable" counts as met. An object counts once each time it starts
@@ -249,7 +252,7 @@ void AutoplayBot::playCannon(Canon& canon) {
 }
 
 void AutoplayBot::startStroke(Vec2 p, Vec2 v, std::optional<Vec2> target) {
-    strokePoint_ = strokeStart(p, v, bike_ ? bike_->reachBelow() : kBallRadius);
+    strokePoint_ = landingPoint(p, v);
     // Low and fast: a short ramp throws the ball up. Slow or high: a slope trades height for
     // speed, gentler near the ground.
     const bool ramp = p.y < 1500 && v.x > 900;
@@ -263,11 +266,34 @@ void AutoplayBot::startStroke(Vec2 p, Vec2 v, std::optional<Vec2> target) {
         aimedAt_ = *target;
     }
     strokeFrames_ = 0;
-    const Vec2 screen = toScreen(strokePoint_);
-    const Vec2 kept = keepOffUi(screen);
-    if (kept.x != screen.x || kept.y != screen.y) strokePoint_ = Camera::main(engine_)->screenToWorld({kept.x, kept.y, 0}).xy();
-    engine_.input.press(0, kept);
+    engine_.input.press(0, toScreen(strokePoint_));
     held_ = true;
+}
+
+// How far the finger moves each frame of a stroke: a quick swipe that keeps ahead of the ball.
+float AutoplayBot::strokeStep(Vec2 v) const {
+    return std::max(60.0f, std::fabs(v.x) * engine_.time.unscaledDeltaTime * 2.5f);
+}
+
+// Where a stroke starts: under the ball a little ahead, in the open part of the screen. A ball
+// falling faster than the screen shows gets the line across its path where the open part ends:
+// at the x it will fall through there, half a step behind it when it gets there within a few
+// frames, so that the line's first segment (made a frame after the press) lies under it in time.
+Vec2 AutoplayBot::landingPoint(Vec2 p, Vec2 v) const {
+    const float reach = bike_ ? bike_->reachBelow() : kBallRadius;
+    const Vec2 ahead = strokeStart(p, v, reach);
+    const Vec2 screen = toScreen(ahead);
+    const Vec2 kept = keepOffUi(screen);
+    if (kept == screen) return ahead;
+    const Camera& camera = *Camera::main(engine_);
+    Vec2 at = camera.screenToWorld({kept.x, kept.y, 0}).xy();
+    if (kept.y > screen.y && v.y < 0) {
+        const float seconds = std::max(0.0f, (p.y - reach - 12 - at.y) / -v.y);
+        at.x = p.x + v.x * seconds;
+        if (seconds < 0.1f) at.x -= strokeStep(v) * 0.5f;
+        at = camera.screenToWorld({keepOffUi(toScreen(at)).x, kept.y, 0}).xy();
+    }
+    return at;
 }
 
 void AutoplayBot::draw(GameObject& ball) {
@@ -281,7 +307,7 @@ void AutoplayBot::draw(GameObject& ball) {
 
     if (held_) {
         // One point a frame and ink is spent per frame: a quick swipe makes a long line cheaply.
-        const float step = std::max(60.0f, std::fabs(v.x) * engine_.time.unscaledDeltaTime * 2.5f);
+        const float step = strokeStep(v);
         strokePoint_ += Vec2{step, step * strokeSlope_};
         ++strokeFrames_;
         supportedUntilX_ = strokePoint_.x;
@@ -299,9 +325,9 @@ void AutoplayBot::draw(GameObject& ball) {
     const bool stalled = v.x < 150;
     const bool supported = p.x + v.x * 0.25f < supportedUntilX_ && now < supportedUntilTime_ && !stalled;
     // High up, a moving ball flies on its own: ink is saved for catching it lower down.
-    const bool flying = p.y > kCatchHeight && !stalled;
+    const bool flying = p.y > std::max(kCatchHeight, -v.y * kCatchSeconds) && !stalled;
     if (!inkLeft) return;
-    const auto target = pickupAhead(strokeStart(p, v, bike_ ? bike_->reachBelow() : kBallRadius), -0.8f, steepestUp(v), ink->fill() < 0.5f);
+    const auto target = pickupAhead(landingPoint(p, v), -0.8f, steepestUp(v), ink->fill() < 0.5f);
     // A new pickup in reach is worth a new line even under a ball that needs none.
     if ((!supported && !flying) || (target && target != aimedAt_)) startStroke(p, v, target);
 }

@@ -57,6 +57,9 @@ private:
     // Below the ball, or below a ridden motorbike's wheels: `reach` under the centre.
     static Vec2 strokeStart(Vec2 ballPos, Vec2 velocity, float reach);
     Vec2 keepOffUi(Vec2 screen) const;
+    // Where a stroke under the ball starts, on the open part of the screen.
+    Vec2 landingPoint(Vec2 ballPos, Vec2 velocity) const;
+    float strokeStep(Vec2 velocity) const;
 
     Engine& engine_;
     bool held_ = false;

@@ -180,3 +180,30 @@ TEST_F(BotWorld, countsTheCreaturesThatFiredOrPinnedThemselvesOnce) {
     EXPECT_EQ(bot->meetings().at("GrosEnn"), 1) << "once while it stays pinned";
     EXPECT_TRUE(far.activeSelf() && big.activeSelf());
 }
+
+// A fall too fast for the screen to show where it lands (the view has zoomed out on the way
+// down): the line goes across the ball's path where the screen ends, in time, and high enough
+// up to leave the ball room to roll on; the fall turns into forward speed. (Much faster than
+// 11000 a fall passes the screen's lower half in less than the two frames a line needs to
+// become solid, and nobody could catch it.)
+TEST_F(BotWorld, catchesAFastFallHighEnoughToRollOn) {
+    struct Case {
+        float height;
+        Vec2 v;
+    } cases[] = {{9000, {200, -4300}}, {20000, {300, -9000}}, {30000, {1400, -11000}}, {20000, {3000, -9000}}};
+    for (auto [height, v] : cases) {
+        TearDown();  // a fresh run and bot per case
+        SetUp();
+        playWith("LightStorm");
+        put({ball().transform().position().x, height}, v);
+        frames(1);
+        bool caught = false;
+        for (int i = 0; i < 240 && !caught && !ball().dead(); ++i) {
+            step();
+            const Vec2 now = ball().rb->velocity;
+            caught = now.x > -now.y && !ball().dead();
+        }
+        EXPECT_TRUE(caught) << height << " " << v.x << " " << v.y;
+        EXPECT_GT(ball().transform().position().y, 1000) << height << " " << v.x << " " << v.y;
+    }
+}
