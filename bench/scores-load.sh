@@ -3,9 +3,10 @@
 # with 64 connections for 10 s: GET of the whole list, GET of one ball's, POST of new scores.
 #   bash bench/scores-load.sh [build/service/inkroll-scores] [sqlite|postgres|both]
 #   SCORES_OPTIONS="--cache 0" bash bench/scores-load.sh ...   extra options for the service
-#   SCORES_REQUESTS="post" bash bench/scores-load.sh ...       only these of: floor get filter post
-#   (--cache 0: every GET reads the database; --sqlite-sync normal: a POST is answered before its flush
-#   of the log to disk). wrk corrects its latencies for coordinated omission: a stall of all
+#   SCORES_REQUESTS="post" bash bench/scores-load.sh ...       only these of: disk floor get filter post
+#   (--cache 0: every GET reads the database; --sqlite-sync full: a POST is answered after its flush
+#   of the log to disk; disk: the flush times of the disk under the SQLite files, by scores-disk
+#   beside the service, to read the POST tail against). wrk corrects its latencies for coordinated omission: a stall of all
 #   connections counts as the requests they would have sent meanwhile, so rare stalls show in p99.
 # Needs scripts/setup's packages (wrk, sqlite3, postgresql). Every request goes to 127.0.0.1;
 # PostgreSQL is a throwaway server of this script's own, stopped at the end.
@@ -42,7 +43,7 @@ start_service() {  # DATABASE: starts the service on a free port, sets url
 
 stop_service() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""; }
 
-requests=${SCORES_REQUESTS:-floor get filter post}
+requests=${SCORES_REQUESTS:-disk floor get filter post}
 wanted() { [[ " $requests " == *" $1 "* ]]; }
 
 measure() {  # NAME
@@ -67,6 +68,10 @@ measure() {  # NAME
 }
 
 if [ "$which" = sqlite ] || [ "$which" = both ]; then
+  if wanted disk && [ -x "$(dirname "$service")/scores-disk" ]; then
+    echo "== disk: flushes of 256 KiB where the SQLite files are (5 s growing a file, 5 s over one)"
+    "$(dirname "$service")/scores-disk" "$work" 10 256
+  fi
   db="$work/scores.db"
   start_service "$db"
   # The service keeps its scores in two files, the one named and NAME-b, and writes to either in

@@ -228,15 +228,24 @@ void SqliteStore::writeLoop() {
     while (queue_.take(batch, kBatchRows)) {  // until stopping, and every score queued is written
         const int writing = writing_;         // only this thread changes it
         writeBatch(halves_[writing], batch);
-        // Scores answered now: refused ones, and with normal every one. With full, the committed
-        // ones go to the flushers and the writer never touches them again (a flusher may answer
-        // one at once, and its request then goes on and its Pending is gone).
+        // Scores answered now: refused ones, and with normal every one while the disk keeps up.
+        // The others go to the flushers and the writer never touches them again (a flusher may
+        // answer one at once, and its request then goes on and its Pending is gone).
         std::size_t now = 0;
         {
             std::lock_guard lock(flushMutex_);
+            const auto at = Clock::now();
+            bool wait = sync_ == SqliteSync::full;
+            for (const auto& since : {waitingSince_, flushingSince_})
+                if (since && at - *since >= kMostUnflushed) wait = true;
             for (Pending* p : batch) {
-                if (p->error.empty()) logDirty_[writing] = true;
-                if (p->error.empty() && sync_ == SqliteSync::full)
+                if (!p->error.empty()) {
+                    batch[now++] = p;
+                    continue;
+                }
+                logDirty_[writing] = true;
+                if (!waitingSince_) waitingSince_ = at;
+                if (wait)
                     unflushed_.push_back(p);
                 else
                     batch[now++] = p;
@@ -316,10 +325,12 @@ void SqliteStore::flushLoop() {
         const bool dirty[2] = {logDirty_[0], logDirty_[1]};
         logDirty_[0] = logDirty_[1] = false;
         batch.swap(unflushed_);
+        flushingSince_ = waitingSince_;
+        waitingSince_.reset();
         lock.unlock();
         std::string error;
         for (int i = 0; i < 2; ++i)
-            if (dirty[i] && ::fdatasync(halves_[i].log) != 0 && error.empty())
+            if (dirty[i] && flush(halves_[i].log) != 0 && error.empty())
                 error = std::string("cannot flush the scores to disk: ") + std::strerror(errno);
         // The scores are in the database even so; a client told 503 may send its score again.
         for (Pending* p : batch) {
@@ -328,6 +339,7 @@ void SqliteStore::flushLoop() {
         }
         batch.clear();
         lock.lock();
+        flushingSince_.reset();
     }
 }
 

@@ -22,14 +22,18 @@
 #include "ScoreStore.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 // When a score counts as stored: SQLite's "synchronous" setting for a database in WAL mode.
 enum class SqliteSync {
@@ -38,7 +42,10 @@ enum class SqliteSync {
     full,
     // Acknowledged once in the system's file cache: it survives a kill of the service. The log is
     // flushed to disk all the time behind the writes, so a crash of the system or a power cut
-    // loses only the scores acknowledged since the last flush ended (never the file's order).
+    // loses only the scores acknowledged since the last flush ended (never the file's order);
+    // and when the disk falls behind, the scores wait for it as with full once the oldest commit
+    // not yet on disk is SqliteStore::kMostUnflushed old: such a cut never loses more than the
+    // scores committed within that much time.
     normal,
 };
 
@@ -60,6 +67,11 @@ public:
     struct Connection;
 
     static constexpr int kLogFrames = 16384;
+    // With normal: the longest span of commits a power cut may lose (see SqliteSync).
+    static constexpr std::chrono::milliseconds kMostUnflushed{100};
+
+    // How the logs are flushed to disk (fdatasync); tests may slow it down before the first add.
+    int (*flush)(int fd) = ::fdatasync;
     // Scores written in one transaction at most; more waiting go into the next.
     static constexpr std::size_t kBatchRows = 512;
 
@@ -103,6 +115,10 @@ private:
     std::condition_variable committed_;
     std::vector<Pending*> unflushed_;
     bool logDirty_[2] = {false, false};
+    // With normal (one flusher): when the oldest commit not in a flush yet, and the oldest in
+    // the flush under way, were made.
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> waitingSince_, flushingSince_;
     bool stopFlushing_ = false;
     std::vector<std::thread> flushers_;
 

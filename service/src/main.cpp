@@ -55,14 +55,15 @@ int main(int argc, char** argv) {
                    "Seconds a list may be answered from memory; scores posted here clear it (0: none)")
         ->check(CLI::Range(0.0, 60.0))->capture_default_str();
     cli.add_option("--web", options.webFolder, "Also serve this folder's files at /")->check(CLI::ExistingDirectory);
-    SqliteSync sync = SqliteSync::full;
+    SqliteSync sync = SqliteSync::normal;
     cli.add_option("--sqlite-sync", sync,
                    "When an SQLite score is acknowledged: normal = in the log in the system's cache (survives "
-                   "a crash of the service; the log is flushed to disk continually behind it), full = once "
-                   "the log is flushed to disk (survives a power cut too)")
+                   "a crash of the service; the log is flushed to disk continually behind it, and a power cut "
+                   "loses at most the scores of its last 0.1 s), full = once the log is flushed to disk "
+                   "(survives a power cut too; each reply waits for the disk)")
         ->transform(CLI::CheckedTransformer(std::map<std::string, SqliteSync>{{"full", SqliteSync::full},
                                                                              {"normal", SqliteSync::normal}}))
-        ->default_str("full");
+        ->default_str("normal");
     int logFrames = SqliteStore::kLogFrames;
     cli.add_option("--sqlite-log-frames", logFrames,
                    "SQLite: pages in the log of the file being written past which the writes move to the other file")

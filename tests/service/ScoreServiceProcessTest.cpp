@@ -59,15 +59,15 @@ class ScoreServiceProcessTest : public testing::TestWithParam<Storage> {};
 INSTANTIATE_TEST_SUITE_P(Both, ScoreServiceProcessTest, testing::Values(Storage::sqlite, Storage::postgres),
                          storageName);
 
-// With SQLite, both ways of acknowledging (the default one and the one that does not wait for
-// the disk), and with logs so short that the writes move from one file to the other and back
+// With SQLite, both ways of acknowledging (the default one and the one that waits for the disk),
+// and with logs so short that the writes move from one file to the other and back
 // many times among the scores.
 TEST_P(ScoreServiceProcessTest, killedAndRestartedItLosesNoAcknowledgedScore) {
     using Options = std::vector<std::string>;
     const std::vector<Options> cases =
         GetParam() == Storage::sqlite
-            ? std::vector<Options>{{}, {"--sqlite-sync", "normal"}, {"--sqlite-log-frames", "16"},
-                                   {"--sqlite-sync", "normal", "--sqlite-log-frames", "16"}}
+            ? std::vector<Options>{{}, {"--sqlite-sync", "full"}, {"--sqlite-log-frames", "16"},
+                                   {"--sqlite-sync", "full", "--sqlite-log-frames", "16"}}
             : std::vector<Options>{{}};
     for (const Options& options : cases) {
         SCOPED_TRACE(testing::PrintToString(options));

@@ -161,3 +161,37 @@ TEST(SqliteStore, theLogsStartAgainUnderWritesThatNeverPause) {
     EXPECT_TRUE(restarted()) << logRestarts(file) << " and " << logRestarts(SqliteStore::secondFile(file));
     EXPECT_EQ(store.top(1000000, std::nullopt).size(), static_cast<std::size_t>(written.load()));
 }
+
+// A score is acknowledged after the flush of its log with full; with normal before it, while the
+// disk keeps up, and after it as with full once the oldest commit not yet on disk is
+// kMostUnflushed old (a power cut then loses no more than that span of commits).
+TEST(SqliteStore, aScoreWaitsForTheDiskWithFullOrWhenTheDiskFallsBehind) {
+    static constexpr auto kFlush = std::chrono::milliseconds(600);
+    struct Case {
+        SqliteSync sync;
+        bool firstWaits;
+    };
+    for (const Case c : {Case{SqliteSync::full, true}, Case{SqliteSync::normal, false}}) {
+        SCOPED_TRACE(c.sync == SqliteSync::full ? "full" : "normal");
+        TestDatabase db(Storage::sqlite);
+        SqliteStore store(db.setting(), c.sync);
+        store.flush = [](int fd) {
+            std::this_thread::sleep_for(kFlush);
+            return ::fdatasync(fd);
+        };
+        const auto timed = [&store](int score) {
+            const auto start = std::chrono::steady_clock::now();
+            store.add({"p" + std::to_string(score), score, "Zei"});
+            return std::chrono::steady_clock::now() - start;
+        };
+        if (c.firstWaits)
+            EXPECT_GE(timed(1), kFlush);
+        else
+            EXPECT_LT(timed(1), kFlush / 2);
+        // Its flush is still under way, and older than the bound: the next score waits for it,
+        // then for its own.
+        std::this_thread::sleep_for(SqliteStore::kMostUnflushed + std::chrono::milliseconds(20));
+        EXPECT_GE(timed(2), kFlush);
+        EXPECT_EQ(store.top(10, std::nullopt).size(), 2u);
+    }
+}
