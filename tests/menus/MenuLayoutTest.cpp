@@ -188,7 +188,8 @@ TEST_F(MenuLayout, theMenusCardsFitEveryShapeAndTakeTapsWhereDrawn) {
         const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height);
         const bool portrait = s.height > s.width;
         const float narrow = static_cast<float>(std::min(s.width, s.height));
-        const float fingertip = 44.0f * narrow / 390.0f;  // 44 px on a phone 390 px wide, in proportion on others
+        // 44 px on a phone 390 px wide, in proportion on others; held sideways, 44 px at 720 high.
+        const float fingertip = 44.0f * narrow / (portrait ? 390.0f : 720.0f);
         const float readable = 13.0f * narrow / 390.0f;
         auto tap = [&](Vec2 at) {
             engine().input.press(0, at);
@@ -202,10 +203,10 @@ TEST_F(MenuLayout, theMenusCardsFitEveryShapeAndTakeTapsWhereDrawn) {
                         box.max.y <= static_cast<float>(s.height))
                 << card << " on the screen, " << where;
             if (portrait) EXPECT_GT(box.size().x, 0.85f * static_cast<float>(s.width)) << card << ", " << where;
-            if (portrait) {  // what is shown of the card now
-                for (const std::string& b : buttons)
-                    if (b.rfind(card, 0) == 0 && object(b).activeInHierarchy())
-                        EXPECT_GE(onScreen(b).size().y, fingertip) << b << ", " << where;
+            for (const std::string& b : buttons)  // what is shown of the card now
+                if (b.rfind(card, 0) == 0 && object(b).activeInHierarchy())
+                    EXPECT_GE(onScreen(b).size().y, fingertip) << b << ", " << where;
+            if (portrait) {
                 for (const std::string& t : texts) {
                     if (t.rfind(card, 0) != 0 || !object(t).activeInHierarchy()) continue;
                     const float drawn = component<Text>(t).fontSize * onScreen(t).size().y / component<UiRect>(t).size.y;

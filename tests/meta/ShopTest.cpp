@@ -192,7 +192,7 @@ TEST_F(Shop, theShopFitsEveryShapeAndTakesTapsWhereDrawn) {
         const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height);
         const bool portrait = s.height > s.width;
         const float narrow = static_cast<float>(std::min(s.width, s.height));
-        const float fingertip = 44.0f * narrow / 390.0f, readable = 13.0f * narrow / 390.0f;
+        const float fingertip = 44.0f * narrow / (portrait ? 390.0f : 720.0f), readable = 13.0f * narrow / 390.0f;
         const float bar = onScreen("Header/Bar").min.y;
         for (size_t i = 0; i < std::size(header); ++i) {
             const Rect r = onScreen(header[i]);
@@ -200,7 +200,7 @@ TEST_F(Shop, theShopFitsEveryShapeAndTakesTapsWhereDrawn) {
                 << header[i] << " in the header bar, " << where;
             for (size_t j = i + 1; j < std::size(header); ++j) EXPECT_FALSE(overlaps(r, onScreen(header[j]))) << header[i] << " and " << header[j] << ", " << where;
         }
-        if (portrait) EXPECT_GE(onScreen("Header/Back").size().y, fingertip) << where;
+        EXPECT_GE(onScreen("Header/Back").size().y, fingertip) << where;
         int inRow = 0;
         const float firstTop = onScreen(*panel().children().front()).max.y;
         EXPECT_LE(firstTop, bar + 0.5f) << "the first row starts under the header bar, " << where;
@@ -208,8 +208,8 @@ TEST_F(Shop, theShopFitsEveryShapeAndTakesTapsWhereDrawn) {
             const Rect r = onScreen(*card);
             EXPECT_TRUE(r.min.x >= 0 && r.max.x <= static_cast<float>(s.width)) << card->path() << ", " << where;
             if (std::abs(r.max.y - firstTop) < 1) ++inRow;
-            if (!portrait) continue;
             EXPECT_GE(onScreen(*card->child("Button")).size().y, fingertip) << card->path() << ", " << where;
+            if (!portrait) continue;
             for (const GameObject* word : {card->child("Name"), card->child("Description"), card->child("Button")->child("Text")}) {
                 const float drawn = word->getComponent<Text>()->fontSize * onScreen(*word).size().y / word->getComponent<UiRect>()->size.y;
                 EXPECT_GE(drawn, readable) << word->path() << " is drawn " << drawn << " px high, " << where;

@@ -174,7 +174,9 @@ TEST_F(FrozenScreens, thePanelsFitTheScreenEitherWayUpAndTakeTapsWhereDrawn) {
         const bool portrait = screen.height > screen.width;
         const float w = static_cast<float>(screen.width);
         // A fingertip: 44 px on a phone 390 px wide, as much in proportion on wider ones.
-        const float fingertip = std::max(44.0f, 44.0f * std::min(w, static_cast<float>(screen.height)) / 390.0f);
+        // Held sideways, 44 px at 720 high, in proportion.
+        const float fingertip = portrait ? std::max(44.0f, 44.0f * std::min(w, static_cast<float>(screen.height)) / 390.0f)
+                                         : 44.0f * static_cast<float>(screen.height) / 720.0f;
         const float readable = 13.0f * std::min(w, static_cast<float>(screen.height)) / 390.0f;
 
         // Watches a panel from the frame it appears until it rests, then checks its place.
@@ -219,7 +221,7 @@ TEST_F(FrozenScreens, thePanelsFitTheScreenEitherWayUpAndTakeTapsWhereDrawn) {
         showsAndRests("Canvas/PausePanel", "the pause");
         partsApart("Canvas/PausePanel", pauseParts, std::size(pauseParts));
         for (const char* button : {"Resume", "Restart", "Menu"})
-            EXPECT_GE(onScreen(std::string("Canvas/PausePanel/") + button).size().y, portrait ? fingertip : 0) << button << ", " << where;
+            EXPECT_GE(onScreen(std::string("Canvas/PausePanel/") + button).size().y, fingertip) << button << ", " << where;
         tap(onScreen("Canvas/PausePanel/Resume").center());
         EXPECT_EQ(engine().time.timeScale, 1) << "\"Resume\" took the tap, " << where;
         EXPECT_FALSE(object("Canvas/PausePanel").activeInHierarchy()) << where;
@@ -232,7 +234,7 @@ TEST_F(FrozenScreens, thePanelsFitTheScreenEitherWayUpAndTakeTapsWhereDrawn) {
         ASSERT_TRUE(object("Canvas/GameOverPanel/NewRecord").activeInHierarchy()) << where;
         partsApart("Canvas/GameOverPanel", overParts, std::size(overParts));
         for (const char* button : overButtons)
-            EXPECT_GE(onScreen(std::string("Canvas/GameOverPanel/") + button).size().y, portrait ? fingertip : 0) << button << ", " << where;
+            EXPECT_GE(onScreen(std::string("Canvas/GameOverPanel/") + button).size().y, fingertip) << button << ", " << where;
         tap(onScreen("Canvas/GameOverPanel/SwitchView").center());
         EXPECT_TRUE(object("Canvas/GameOverPanel/Scores").activeInHierarchy()) << "the leaderboard took the tap, " << where;
         const char* const scoresView[] = {"Scores", "Again", "SwitchView", "Send", "Menu"};

@@ -207,7 +207,7 @@ TEST_F(HudLooks, theHudFitsEveryShapeWithThumbSizedButtons) {
         loadRun();
         const float narrow = static_cast<float>(std::min(s.width, s.height));
         const bool portrait = s.height > s.width;
-        const float fingertip = 44.0f * narrow / 390.0f, readable = 13.0f * narrow / 390.0f;
+        const float fingertip = 44.0f * narrow / (portrait ? 390.0f : 720.0f), readable = 13.0f * narrow / 390.0f;
         auto bounds = [&](const char* const* paths, size_t n) {
             Rect all = onScreen(paths[0]);
             for (size_t i = 1; i < n; ++i) {
@@ -236,7 +236,7 @@ TEST_F(HudLooks, theHudFitsEveryShapeWithThumbSizedButtons) {
         for (const char* b : buttons) {
             const Rect r = onScreen(b);
             EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= static_cast<float>(s.width) && r.max.y <= static_cast<float>(s.height)) << b << ", " << where;
-            if (portrait) EXPECT_GE(std::min(r.size().x, r.size().y), fingertip) << b << ", " << where;
+            EXPECT_GE(std::min(r.size().x, r.size().y), fingertip) << b << ", " << where;
         }
         if (portrait)
             for (const char* w : words) {
