@@ -146,7 +146,9 @@ struct Renderer::Impl {
         open(s);
         if (viaEgl && !drawsWithGl()) {
             // This system's EGL gives no GL renderer: open the window again the default way. The
-            // video subsystem is started again too, since SDL keeps the GL loader it chose.
+            // video subsystem is started again too, since SDL keeps the GL loader it chose (the
+            // game's one window is its only user; with another window open the retry gets
+            // whatever renderer SDL still can make).
             renderer.reset();
             window.reset();
             SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
