@@ -18,15 +18,19 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <list>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
 namespace {
 
-constexpr size_t kFontCacheCapacity = 8;  // distinct (size, weight) pairs kept open
+// Distinct (size, weight) pairs kept open, about 200 KB each. A screen draws a dozen or more
+// (the menu: 11 at its first frame); fewer than it draws and every frame opens them again.
+constexpr size_t kFontCacheCapacity = 24;
 constexpr int kFirstFontSizePx = 24;      // opened at start to check the font files
 
 [[noreturn]] void fail(const std::string& what) {
@@ -129,6 +133,13 @@ struct Renderer::Impl {
     WindowPtr window;
     RendererPtr renderer;
     LruCache<int, FontPtr> fonts{kFontCacheCapacity};  // keyed by size * 2 + bold
+    int fontOpens = 0;
+    // Frame pacing where vsync does not hold the presents (pace()).
+    static constexpr int kQuickPresentsToPace = 8;
+    std::chrono::steady_clock::duration refresh = std::chrono::microseconds(16667);
+    std::chrono::steady_clock::time_point lastShown;
+    int presents = 0, quickPresents = 0;
+    bool pacing = false;
     LruCache<TextKey, RenderedLine, TextKeyHash> lines;
     std::vector<Vec2> triangles;   // scratch for one draw's tessellation
     std::vector<SDL_Vertex> batch;  // geometry not yet sent to SDL
@@ -158,6 +169,9 @@ struct Renderer::Impl {
         }
         if (!renderer) fail("cannot create the renderer");
         SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+        SDL_DisplayMode mode{};
+        if (SDL_GetWindowDisplayMode(window.get(), &mode) == 0 && mode.refresh_rate > 0)
+            refresh = std::chrono::microseconds(1000000 / mode.refresh_rate);
         font(kFirstFontSizePx, false);
         font(kFirstFontSizePx, true);
     }
@@ -196,6 +210,7 @@ struct Renderer::Impl {
         const std::string& path = bold ? settings.boldFontPath : settings.fontPath;
         FontPtr opened(TTF_OpenFont(path.c_str(), sizePx));
         if (!opened) fail("cannot open the font " + path);
+        ++fontOpens;
         return fonts.insert(key, std::move(opened)).get();
     }
 
@@ -251,6 +266,31 @@ struct Renderer::Impl {
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
         return patterns.emplace(name, std::move(texture)).first->second.get();
+    }
+
+    // With vsync asked for, a frame is shown at most once per display refresh. Some GL stacks
+    // take the swap interval and still present at once (software GL through EGL on X11): the
+    // game would then spin through frames as fast as it can draw them, a core at full load for
+    // nothing. After several frames in a row are shown less than 3/4 of a refresh apart, which
+    // no vsynced display allows, the frames are paced here instead. Not in a browser: its
+    // animation frames pace the page.
+    void pace() {
+#ifndef __EMSCRIPTEN__
+        if (!settings.vsync) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (pacing) {
+            // On a grid of refreshes, as a display would show them: a frame a little late is
+            // made up by the next; one later than a whole refresh starts the grid again.
+            const auto due = lastShown + refresh;
+            if (now < due) std::this_thread::sleep_until(due);
+            lastShown = now - due > refresh ? now : due;
+            return;
+        }
+        if (presents++ > 0 && now - lastShown < refresh * 3 / 4) ++quickPresents;
+        else quickPresents = 0;
+        pacing = quickPresents >= kQuickPresentsToPace;
+        lastShown = now;
+#endif
     }
 
     void flush() {
@@ -354,6 +394,7 @@ float Renderer::textWidth(const std::string& utf8, float sizePx, bool bold) {
 void Renderer::endFrame() {
     impl->flush();
     SDL_RenderPresent(impl->renderer.get());
+    impl->pace();
 }
 
 Vec2 Renderer::outputSize() const {
@@ -389,6 +430,8 @@ void Renderer::saveScreenshot(const std::string& path) {
 }
 
 int Renderer::cachedTextCount() const { return static_cast<int>(impl->lines.size()); }
+
+int Renderer::fontOpens() const { return impl->fontOpens; }
 
 std::string Renderer::backendName() const {
     SDL_RendererInfo info{};

@@ -76,8 +76,9 @@ public:
     PixelImage readPixels();
     void saveScreenshot(const std::string& path);  // PNG; throws std::runtime_error on failure
 
-    int cachedTextCount() const;
-    std::string backendName() const;  // SDL's name of the renderer drawing ("opengl", "software", ...)  // rendered text lines held, at most textCacheCapacity
+    int cachedTextCount() const;  // rendered text lines held, at most textCacheCapacity
+    int fontOpens() const;        // fonts opened so far: once per size and weight while they stay cached
+    std::string backendName() const;  // SDL's name of the renderer drawing ("opengl", "software", ...)
 
 private:
     struct Impl;

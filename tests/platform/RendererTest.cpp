@@ -463,3 +463,44 @@ TEST(RendererGlInterface, eglOrNotTheSameRendererDrawsTheSamePixels) {
         EXPECT_TRUE(drawn.frame.rgba == viaGlx.frame.rgba) << c.what;
     }
 }
+
+// A screen of texts at many sizes (the menu draws a dozen) opens each font once, not at every
+// frame: the open fonts outnumber what one screen draws.
+TEST_F(RendererWindow, aScreenOfManyTextSizesOpensEachFontOnce) {
+    const int sizes[] = {18, 20, 23, 26, 28, 31, 32, 36, 40, 43, 48, 56, 72, 120};
+    const int before = renderer->fontOpens();
+    for (int frame = 0; frame < 3; ++frame) {
+        renderer->beginFrame(kBlack);
+        for (int size : sizes) {
+            renderer->text("Menu", {10, 10}, static_cast<float>(size), kRed, TextAlign::left, size % 2 == 0);
+            renderer->textWidth("Menu", static_cast<float>(size), size % 2 == 0);
+        }
+        renderer->endFrame();
+        EXPECT_EQ(renderer->fontOpens() - before, static_cast<int>(std::size(sizes))) << "frame " << frame;
+    }
+}
+
+// With vsync asked for, frames are never shown faster than the display refreshes, also where
+// the GL stack takes the swap interval and presents at once (software GL through EGL on X11).
+TEST(RendererPacing, framesWithVsyncComeNoFasterThanTheDisplayRefreshes) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no DISPLAY; run the tests under xvfb-run -a";
+    RendererSettings settings;
+    settings.title = "Inkroll pacing test";
+    settings.width = 160;
+    settings.height = 120;
+    settings.vsync = true;
+    Renderer renderer(settings);
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    auto frame = [&] {
+        renderer.beginFrame(kBlack);
+        renderer.fillShape(ShapeKind::box, {80, 60}, {40, 40}, 0, kRed, 1);
+        renderer.endFrame();
+    };
+    for (int i = 0; i < 12; ++i) frame();  // the pacing may take a few frames to see it is needed
+    constexpr int kFrames = 30;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    for (int i = 0; i < kFrames; ++i) frame();
+    const double seconds = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+    EXPECT_GE(seconds, 0.9 * kFrames / hz) << kFrames << " frames at " << hz << " Hz";
+}
