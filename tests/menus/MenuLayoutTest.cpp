@@ -116,6 +116,14 @@ TEST_F(MenuLayout, itemsStandApartOnTheScreenAndTheColumnKeepsTogetherInEverySha
         }
         // A thumb's target: a tenth of the screen's narrow side at least.
         const float narrow = static_cast<float>(std::min(s.width, s.height));
+        // Words read on a phone: 13 px on one 390 px wide, in proportion on others.
+        if (s.height > s.width)
+            for (const std::string& item : all) {
+                const GameObject* words = object(item).getComponent<Text>() ? &object(item) : object(item).child("Label");
+                if (!words) continue;
+                const float drawn = words->getComponent<Text>()->fontSize * onScreen(*words).size().y / words->getComponent<UiRect>()->size.y;
+                EXPECT_GE(drawn, 13.0f * narrow / 390.0f) << words->path() << " is drawn " << drawn << " px high, " << where;
+            }
         for (const char* button : kButtons)
             EXPECT_GE(onScreen(button).size().y, 0.1f * narrow) << button << ", " << where;
     }

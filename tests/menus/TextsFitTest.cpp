@@ -3,6 +3,7 @@
 // that shrinks to fit (fitWidth) must get there without being cut short.
 
 #include "../run/RunFixture.h"
+#include "menus/LetterApparition.h"
 #include "meta/Achievements.h"
 #include "meta/GameOver.h"
 #include "meta/WorldRecordPanel.h"
@@ -122,6 +123,22 @@ TEST_F(TextsFit, everyTextFitsItsBoxInBothLanguagesOnEveryScreen) {
             gameData().language = language;
             seconds(6);  // the title's message has typed itself out
             check("the menu, " + where);
+            {  // every message the title may type, the built ones with this player's numbers
+                const auto& m = component<LetterApparition>("Canvas/Message");
+                Text& shown = component<Text>("Canvas/Message");
+                const std::string kept = shown.text;
+                for (const std::string* text :
+                     {&m.frStrName, &m.enStrName, &m.frStrFirst, &m.enStrFirst, &m.frStrDeath, &m.enStrDeath, &m.frStrGold,
+                      &m.enStrGold, &m.frStr100000, &m.enStr100000, &m.frStr200000, &m.enStr200000, &m.frStr300000,
+                      &m.enStr300000, &m.frStr500000, &m.enStr500000, &m.frStr1000000, &m.enStr1000000, &m.frStrEnd,
+                      &m.enStrEnd, &m.frStrRandom1, &m.enStrRandom1, &m.frStrRandom2, &m.enStrRandom2, &m.frStrRandom3,
+                      &m.enStrRandom3, &m.frStrRandom4, &m.enStrRandom4, &m.frStrRandom5, &m.enStrRandom5, &m.frStrWelcome,
+                      &m.enStrWelcome}) {
+                    shown.text = *text;
+                    check("the title's message, " + where);
+                }
+                shown.text = kept;
+            }
             click("Canvas/RecordsButton");
             check("the records, " + where);
             click("Panels/Records/Card/TabWorld");
