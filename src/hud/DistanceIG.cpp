@@ -1,6 +1,7 @@
 #include "hud/DistanceIG.h"
 
 #include "hud/SpeedColour.h"
+#include "platform/Engine.h"
 #include "platform/Graphics.h"
 #include "platform/Ui.h"
 #include "run/BallScript.h"
@@ -28,13 +29,17 @@ void DistanceIG::Update() {
         stepped = false;
     }
     if (shines(player->transform().position().x)) {
-        if (shiny) shiny->on = true;
+        shining = true;
         startRoutine(shineFor());
     }
+    // Its seconds are game time, and so is its glint: a frozen world (the pause, the game over)
+    // holds the readout still, glint and all, instead of sweeping it for as long as the pause lasts.
+    if (shiny) shiny->on = shining && engine().time.timeScale > 0;
 }
 
 Routine DistanceIG::shineFor() {
     co_await waitGameSeconds(4.5f);
+    shining = false;
     if (shiny) shiny->on = false;
     stopAllRoutines();
 }

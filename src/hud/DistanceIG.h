@@ -26,4 +26,5 @@ private:
     Text* text = nullptr;
     ShineEffect* shiny = nullptr;
     bool stepped = false;  // a physics step ran since the text was last written
+    bool shining = false;  // within its 4.5 s of game time
 };

@@ -214,6 +214,25 @@ TEST_F(Readouts, distanceShineStopsAfterFourAndAHalfSecondsOutsideTheWindow) {
     EXPECT_FALSE(shine.on);
 }
 
+// The glint sweeps the readout in its seconds of game time only: on a frozen world it finishes the
+// sweep under way and holds still, and it goes on when the world does.
+TEST_F(Readouts, distanceShineHoldsStillOnAFrozenWorld) {
+    auto& shine = component<ShineEffect>("Canvas/Distance");
+    pin({100500, 3000, 0});
+    frames(1);
+    ASSERT_TRUE(shine.on);
+    engine().time.timeScale = 0;
+    seconds(0.7f);  // longer than a sweep
+    for (int frame = 0; frame < 120; ++frame) {
+        frames(1);
+        ASSERT_LT(shine.sweep(), 0) << "the glint moves on a frozen world, frame " << frame;
+    }
+    engine().time.timeScale = 1;
+    frames(2);
+    EXPECT_TRUE(shine.on);
+    EXPECT_GE(shine.sweep(), 0) << "and sweeps again when the world goes on";
+}
+
 TEST_F(Readouts, trailShowsOnlyAboveThreeHundred) {
     auto& trail = *ball().getComponent<TrailRenderer>();
     engine().time.timeScale = 0;  // no physics step: the speed is exactly the velocity set
