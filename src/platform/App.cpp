@@ -127,13 +127,17 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
         RendererSettings window;
         window.width = options.windowWidth;
         window.height = options.windowHeight;
-        renderer_ = std::make_unique<Renderer>(window);
-        const Vec2 size = renderer_->outputSize();
-        engine_->screen = {static_cast<int>(size.x), static_cast<int>(size.y)};
+        try {
+            renderer_ = std::make_unique<Renderer>(window);
+        } catch (...) {
+#ifndef __EMSCRIPTEN__
+            // Broken content says so first, as when it was checked before the window.
+            if (contentRead.joinable()) contentRead.join();
+            if (contentError) std::rethrow_exception(contentError);
+#endif
+            throw;
+        }
         startup.mark("windowOpen");
-        engine_->hooks.openUrl = [](const std::string& address) {
-            if (SDL_OpenURL(address.c_str()) != 0) std::fprintf(stderr, "inkroll: cannot open %s\n", address.c_str());
-        };
         SDL_StopTextInput();  // typed text only while a text field is edited
     }
 #ifndef __EMSCRIPTEN__
@@ -142,6 +146,13 @@ App::App(const AppOptions& options, const std::function<void(Registry&)>& regist
         takeContent();
     }
 #endif
+    if (renderer_) {  // the engine is this thread's again
+        const Vec2 size = renderer_->outputSize();
+        engine_->screen = {static_cast<int>(size.x), static_cast<int>(size.y)};
+        engine_->hooks.openUrl = [](const std::string& address) {
+            if (SDL_OpenURL(address.c_str()) != 0) std::fprintf(stderr, "inkroll: cannot open %s\n", address.c_str());
+        };
+    }
     engine_->time.fixedDeltaTime = settings.fixedDeltaTime;
     physics_ = std::make_unique<PhysicsSystem>(*engine_, settings);
 #ifndef __EMSCRIPTEN__

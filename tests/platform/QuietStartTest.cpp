@@ -66,7 +66,8 @@ TEST(QuietStart, aWindowedStartSaysOnceWhenItRunsSilent) {
 }  // namespace
 
 // A template with a field no class has stops the start with the loader's message, in a window
-// as without one (the window may already be open by then: the content is checked beside it).
+// as without one (the window may already be open by then: the content is checked beside it),
+// and also when no window can be opened.
 TEST(QuietStart, aBrokenTemplateStopsTheStartWithItsMessageInAWindowToo) {
     namespace fs = std::filesystem;
     const fs::path content = fs::temp_directory_path() / ("inkroll-broken-content-" + std::to_string(::getpid()));
@@ -78,13 +79,19 @@ TEST(QuietStart, aBrokenTemplateStopsTheStartWithItsMessageInAWindowToo) {
     }
     const std::string message = "inkroll: " + (content / "templates" / "Broken.json").string() +
                                 ": object \"Broken\", component SpriteRenderer: field \"amountOfGlod\": unknown field\n";
-    const bool window = std::getenv("DISPLAY") != nullptr;
-    for (const char* how : {"--headless", ""}) {
-        if (!*how && !window) continue;
+    struct Case { const char* what; const char* environment; const char* arguments; bool needsScreen; } cases[] = {
+        {"headless", "", "--headless", false},
+        {"in a window", "", "", true},
+        // The window cannot open either: the content's fault is still the one said.
+        {"without a screen", "DISPLAY=:9999 SDL_VIDEODRIVER=x11", "", false},
+    };
+    for (const Case& c : cases) {
+        if (c.needsScreen && std::getenv("DISPLAY") == nullptr) continue;
         int status = -1;
-        const std::string err = stderrOf("SDL_AUDIODRIVER=dummy", std::string(how) + " --content " + content.string(), status);
-        EXPECT_EQ(err, message) << (*how ? how : "in a window");
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << (*how ? how : "in a window") << ": " << status;
+        const std::string err = stderrOf(std::string("SDL_AUDIODRIVER=dummy ") + c.environment,
+                                         std::string(c.arguments) + " --content " + content.string(), status);
+        EXPECT_EQ(err, message) << c.what;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ": " << status;
     }
     fs::remove_all(content);
 }
