@@ -253,8 +253,13 @@ void RenderSystem::drawUiElement(GameObject& o, const Canvas& canvas, bool disab
         }
     }
     if (const InputField* f = o.getComponent<InputField>(); f && f->enabled() && !o.getComponent<Text>()) {
-        std::string shown = f->focused ? f->text + "|" : f->text;
-        renderer_.text(shown, at({r.min.x + 0.05f * r.size().y, r.center().y}), size.y * 0.6f, Color{0, 0, 0, 1}, TextAlign::left,
+        // Inset and sized as a label in the field would be (its placeholder's place), and shrunk
+        // to fit a long name rather than run past the field's edge.
+        const std::string shown = f->focused ? f->text + "|" : f->text;
+        const float inset = 0.2f * size.y;
+        const FittedText fit = fitText(shown, size.x - 2 * inset, size.y * 0.46f, 0.6f,
+                                       [&](const std::string& text, float px) { return renderer_.textWidth(text, px, false); });
+        renderer_.text(fit.text, at({r.min.x + 0.2f * r.size().y, r.center().y}), fit.sizePx, Color{0, 0, 0, 1}, TextAlign::left,
                        false, rotation);
     }
     if (const ShineEffect* s = o.getComponent<ShineEffect>(); s && s->enabled() && s->sweep() >= 0) {

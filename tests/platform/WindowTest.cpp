@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -205,3 +206,42 @@ TEST_F(WindowTest, aZoomingWorldLabelIsNotRenderedAgainEachFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Columns of the frame with black ink (an input field's typed text) in rows top..bottom.
+std::pair<int, int> inkedColumns(const PixelImage& frame) {
+    int minX = frame.width, maxX = -1;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            if (frame.at(x, y).r < 0.3f && frame.at(x, y).g < 0.3f && frame.at(x, y).b < 0.3f) minX = std::min(minX, x), maxX = std::max(maxX, x);
+    return {minX, maxX};
+}
+
+}  // namespace
+
+// A name typed into a field stands inset from its left edge as a label would, and a long one is
+// drawn smaller rather than past the field's right edge.
+TEST_F(WindowTest, anInputFieldsTextStaysInsideTheField) {
+    GameObject& canvasObject = engine.createObject("Canvas");
+    canvasObject.addComponent<Canvas>().referenceHeight = 300;  // one canvas unit a pixel
+    GameObject& fieldObject = engine.createObject("Field", &canvasObject);
+    auto& rect = fieldObject.addComponent<UiRect>();
+    rect.size = {300, 60};
+    auto& image = fieldObject.addComponent<Image>();
+    image.shape = "box";
+    image.color = {1, 1, 1, 1};
+    auto& field = fieldObject.addComponent<InputField>();
+    RenderSystem system(engine, *renderer);
+    for (const char* name : {"Zoé", "WWWWWWWWWWWWWWWW"}) {
+        field.text = name;
+        system.draw();
+        const PixelImage frame = renderer->readPixels();
+        renderer->endFrame();
+        const float left = (static_cast<float>(frame.width) - 300) / 2;  // the field's edges in pixels
+        const auto [from, to] = inkedColumns(frame);
+        ASSERT_GE(to, 0) << name << " is drawn";
+        EXPECT_GE(static_cast<float>(from), left + 0.15f * 60) << name << " inset from the left edge";
+        EXPECT_LE(static_cast<float>(to), left + 300 - 0.15f * 60) << name << " ends inside the field";
+    }
+}
