@@ -78,6 +78,10 @@ constexpr float kRocketLow = 2500, kRocketHigh = 9000;  // the band it keeps the
 constexpr float kShipReach = 900;  // world units around the ship it swipes at threats within
 constexpr float kSwipe = 16;       // world units the blade moves to either side of a threat
 
+// How steep a line to a ride may be: a ride is worth a steep drop, or a climb for a ball whose
+// forward speed carries it up the few hundred units a ride on screen can be above it.
+constexpr float kRideLowest = -1.2f, kRideHighest = 0.7f, kClimbingSpeed = 900;
+
 // The screen centre of a UI element, for pressing its button.
 Vec2 screenCentre(GameObject& o) {
     auto* rect = o.getComponent<UiRect>();
@@ -89,16 +93,20 @@ Vec2 screenCentre(GameObject& o) {
 // The pickup on screen ahead of a point that a line from it with a slope in [lowest, highest]
 // runs through, and that helps the run most: the boosts give the height and speed that
 // drawing cannot (portals and piano notes too, on the whole), ink refills matter once the
-// gauge runs low; nearer is better.
-std::optional<Vec2> AutoplayBot::pickupAhead(Vec2 from, float lowest, float highest, bool inkLow) const {
+// gauge runs low; nearer is better. A ride is worth more than any of them, and worth a steeper
+// line: down to kRideLowest, and up to kRideHighest for a ball fast enough to climb.
+std::optional<Vec2> AutoplayBot::pickupAhead(Vec2 from, Vec2 velocity, bool inkLow) const {
     struct Wanted {
         const char* kind;
         bool ink;
+        bool ride = false;
     };
     static constexpr Wanted kWanted[] = {{"Boost", false},    {"BoostOr", false}, {"Accelerateur", false},
-                                         {"Ink", true},       {"InkFull", true},  {"Fusee", false},
-                                         {"Vaisseau", false}, {"Moto", false},  {"Portail", false},
+                                         {"Ink", true},       {"InkFull", true},  {"Fusee", false, true},
+                                         {"Vaisseau", false, true}, {"Moto", false, true},  {"Portail", false},
                                          {"MultipleBoost", false}, {"MultipleBoostChildren", false}};
+    const float lowest = -0.8f, highest = steepestUp(velocity);
+    const float rideLowest = kRideLowest, rideHighest = velocity.x > kClimbingSpeed ? kRideHighest : highest;
     std::optional<Vec2> best;
     float bestCost = 0;
     for (const auto& o : engine_.objects()) {
@@ -110,10 +118,13 @@ std::optional<Vec2> AutoplayBot::pickupAhead(Vec2 from, float lowest, float high
         const float dx = at.x - from.x;
         if (dx < 150) continue;
         const float slope = (at.y - from.y) / dx;
-        if (slope < lowest || slope > highest) continue;
+        if (slope < (wanted->ride ? rideLowest : lowest) || slope > (wanted->ride ? rideHighest : highest)) continue;
+        // A player aims at what is on screen, out from under the gauges (the line itself
+        // starts in the open part).
         const Vec2 screen = toScreen(at);
-        if (keepOffUi(screen) != screen) continue;  // a player aims at what is on screen
-        const float cost = wanted->ink == inkLow ? dx : 3 * dx;
+        const float w = static_cast<float>(engine_.screen.width);
+        if (screen.x < 0 || screen.x > w || keepOffUi(screen).y != screen.y) continue;
+        const float cost = wanted->ride ? 0.3f * dx : wanted->ink == inkLow ? dx : 3 * dx;
         if (!best || cost < bestCost) best = at, bestCost = cost;
     }
     return best;
@@ -327,7 +338,7 @@ void AutoplayBot::draw(GameObject& ball) {
     // High up, a moving ball flies on its own: ink is saved for catching it lower down.
     const bool flying = p.y > std::max(kCatchHeight, -v.y * kCatchSeconds) && !stalled;
     if (!inkLeft) return;
-    const auto target = pickupAhead(landingPoint(p, v), -0.8f, steepestUp(v), ink->fill() < 0.5f);
+    const auto target = pickupAhead(landingPoint(p, v), v, ink->fill() < 0.5f);
     // A new pickup in reach is worth a new line even under a ball that needs none.
     if ((!supported && !flying) || (target && target != aimedAt_)) startStroke(p, v, target);
 }

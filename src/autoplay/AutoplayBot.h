@@ -52,7 +52,7 @@ private:
     // Presses where the ball will land; the line runs through target when there is one.
     void startStroke(Vec2 ballPos, Vec2 velocity, std::optional<Vec2> target);
     Vec2 toScreen(Vec2 world) const;
-    std::optional<Vec2> pickupAhead(Vec2 from, float lowest, float highest, bool inkLow) const;
+    std::optional<Vec2> pickupAhead(Vec2 from, Vec2 velocity, bool inkLow) const;
     static float steepestUp(Vec2 velocity);
     // Below the ball, or below a ridden motorbike's wheels: `reach` under the centre.
     static Vec2 strokeStart(Vec2 ballPos, Vec2 velocity, float reach);

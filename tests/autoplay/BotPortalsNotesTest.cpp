@@ -75,3 +75,25 @@ TEST_F(BotMeets, aimsItsLineThroughAPortalAhead) {
         EXPECT_EQ(met("Portail"), 1) << c.height << " " << c.speed << " " << c.portal.x << " " << c.portal.y;
     }
 }
+
+// Rides on screen ahead of a ball going at speed (the view zoomed out for it), off the path it
+// would take anyway: above it (a fast ball climbs to them) or below the ramp it would draw low
+// down (but above its flight, which no line can bend down): its line reaches them and the ride
+// counts once.
+TEST_F(BotMeets, drawsItsLineToARideOnScreenAhead) {
+    struct Case {
+        const char* kind;
+        float height, speed;
+        Vec2 ride;  // from the ball
+    } cases[] = {{"Fusee", 3000, 1800, {900, 200}},   {"Fusee", 3000, 2500, {1000, 300}}, {"Fusee", 1200, 1000, {700, -100}},
+                 {"Vaisseau", 3000, 1800, {1000, 250}}, {"Vaisseau", 1200, 1000, {700, -100}},
+                 {"Moto", 3000, 1800, {900, 300}},     {"Moto", 1200, 1000, {800, -120}}};
+    for (const auto& c : cases) {
+        TearDown();  // a fresh run and bot per case
+        SetUp();
+        for (int i = 0; i < 30; ++i) put({30000, c.height}, {c.speed, 0}), frames(1);
+        place(c.kind, ballAt() + c.ride);
+        for (int i = 0; i < 180 && met(c.kind) == 0; ++i) step();
+        EXPECT_EQ(met(c.kind), 1) << c.kind << " " << c.height << " " << c.speed << " " << c.ride.x << " " << c.ride.y;
+    }
+}
