@@ -127,7 +127,9 @@ Color PixelImage::at(int x, int y) const {
 
 struct Renderer::Impl {
     RendererSettings settings;
-    bool viaEgl = asksForEgl();  // before the video subsystem starts: SDL reads the hint then
+    // The GL context comes through EGL; asked for before the video subsystem starts, which reads
+    // the hint then, and false again when the window had to be opened through GLX.
+    bool viaEgl = asksForEgl();
     VideoSubsystem video;
     FontLibrary fontLibrary;
     WindowPtr window;
@@ -163,6 +165,7 @@ struct Renderer::Impl {
             renderer.reset();
             window.reset();
             SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+            viaEgl = false;
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot start SDL video");
             open(s);
@@ -268,15 +271,16 @@ struct Renderer::Impl {
         return patterns.emplace(name, std::move(texture)).first->second.get();
     }
 
-    // With vsync asked for, a frame is shown at most once per display refresh. Some GL stacks
-    // take the swap interval and still present at once (software GL through EGL on X11): the
+    // With vsync asked for, a frame is shown at most once per display refresh. Software GL
+    // through EGL on X11 takes the swap interval and still presents at once (GLX paces it): the
     // game would then spin through frames as fast as it can draw them, a core at full load for
-    // nothing. After several frames in a row are shown less than 3/4 of a refresh apart, which
-    // no vsynced display allows, the frames are paced here instead. Not in a browser: its
-    // animation frames pace the page.
+    // nothing. So with an EGL context, after several frames in a row are shown less than 3/4 of
+    // a refresh apart, which no vsynced display allows, the frames are paced here instead. A
+    // display that does not say its refresh rate (Xvfb) is taken as 60 Hz. Not in a browser:
+    // its animation frames pace the page.
     void pace() {
 #ifndef __EMSCRIPTEN__
-        if (!settings.vsync) return;
+        if (!settings.vsync || !viaEgl) return;
         const auto now = std::chrono::steady_clock::now();
         if (pacing) {
             // On a grid of refreshes, as a display would show them: a frame a little late is
