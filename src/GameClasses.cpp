@@ -32,6 +32,7 @@
 #include "menus/NameText.h"
 #include "menus/PlaceHolder.h"
 #include "menus/PlayerName.h"
+#include "menus/EmptyListNote.h"
 #include "menus/PortraitGrid.h"
 #include "menus/PortraitPlace.h"
 #include "menus/Volume.h"
@@ -227,6 +228,7 @@ void registerGameClasses(Registry& r) {
     r.add<PlayerName>("PlayerName");
     r.add<PlaceHolder>("PlaceHolder");
     r.add<NameText>("NameText");
+    r.add<EmptyListNote>("EmptyListNote");
     r.add<PortraitGrid>("PortraitGrid");
     r.add<PortraitPlace>("PortraitPlace");
     r.add<Volume>("Volume");

@@ -236,8 +236,10 @@ TEST_F(MenuLayout, theMenusCardsFitEveryShapeAndTakeTapsWhereDrawn) {
         cardFits(records, recordsParts);
         tap(onScreen(records + "TabWorld").center());
         ASSERT_TRUE(object(records + "World").activeSelf()) << "the world tab took the tap, " << where;
+        EXPECT_TRUE(component<Text>(records + "World/NoScores").enabled()) << "no rows yet: the note says so, " << where;
         component<WorldRecordPanel>(records + "World").PopulateScorePanelCallback(kTenScores);
         frames(1);
+        EXPECT_FALSE(component<Text>(records + "World/NoScores").enabled()) << "the rows came: the note goes, " << where;
         cardFits(records, worldParts);
         scoreRowsFit(records + "World/Rows", portrait ? readable : 0, where);
         tap(onScreen(records + "TabBalls").center());

@@ -239,6 +239,7 @@ TEST_F(FrozenScreens, thePanelsFitTheScreenEitherWayUpAndTakeTapsWhereDrawn) {
         EXPECT_TRUE(object("Canvas/GameOverPanel/Scores").activeInHierarchy()) << "the leaderboard took the tap, " << where;
         const char* const scoresView[] = {"Scores", "Again", "SwitchView", "Send", "Menu"};
         if (portrait) partsApart("Canvas/GameOverPanel", scoresView, std::size(scoresView));
+        EXPECT_TRUE(component<Text>("Canvas/GameOverPanel/Scores/NoScores").enabled()) << "no rows: the note says so, " << where;
         // A full leaderboard: its rows inside the panel's list, their words readable on a phone.
         component<GameOver>("tag:GameOver").PopulateScorePanel(R"({"data": [
             {"name": "Zoé la Magnifique", "score": 1234567, "ball_name": "LightStorm"}, {"name": "WWWWWWWWWWWWWWWW", "score": 99999, "ball_name": "JahwisJoy"},
@@ -247,6 +248,7 @@ TEST_F(FrozenScreens, thePanelsFitTheScreenEitherWayUpAndTakeTapsWhereDrawn) {
             {"name": "max", "score": 5000, "ball_name": "Bambata"}, {"name": "ned", "score": 4000, "ball_name": "Romulan"},
             {"name": "oli", "score": 3000, "ball_name": "Zei"}]})");
         frames(1);
+        EXPECT_FALSE(component<Text>("Canvas/GameOverPanel/Scores/NoScores").enabled()) << "the rows came: the note goes, " << where;
         const Rect list = onScreen("Canvas/GameOverPanel/Scores/Rows");
         int shown = 0;
         for (GameObject* row : object("Canvas/GameOverPanel/Scores/Rows").children()) {
