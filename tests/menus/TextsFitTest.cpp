@@ -6,6 +6,7 @@
 #include "menus/LetterApparition.h"
 #include "meta/Achievements.h"
 #include "meta/GameOver.h"
+#include "meta/Inventory.h"
 #include "meta/WorldRecordPanel.h"
 #include "platform/Engine.h"
 #include "platform/Layout.h"
@@ -165,6 +166,18 @@ TEST_F(TextsFit, everyTextFitsItsBoxInBothLanguagesOnEveryScreen) {
             engine().loadScene("Shop");
             frames(2);
             check("the shop, " + where);
+            {  // every entry bought, then chosen: the buttons' other words
+                auto& inventory = component<Inventory>("tag:Inventory");
+                const ItemState kept = inventory.ballItems[1].state;
+                for (ItemState state : {ItemState::Selectable, ItemState::Selected}) {
+                    for (BallItem& b : inventory.ballItems) b.SetState(state);
+                    for (LineItem& l : inventory.lineItems) l.SetState(state);
+                    frames(1);
+                    check("the shop, every entry " + std::to_string(static_cast<int>(state)) + ", " + where);
+                }
+                for (BallItem& b : inventory.ballItems) b.SetState(&b == inventory.equipedBall ? ItemState::Selected : kept);
+                for (LineItem& l : inventory.lineItems) l.SetState(&l == inventory.equipedLine ? ItemState::Selected : kept);
+            }
 
             loadRun();
             check("the start of the run, " + where);
