@@ -162,6 +162,9 @@ TEST_F(TextsFit, everyTextFitsItsBoxInBothLanguagesOnEveryScreen) {
                 check("the achievements scrolled " + std::to_string(static_cast<int>(down)) + ", " + where);
                 if (down >= scroll.maxScroll()) break;
             }
+            object("Panels/Achievements/Card/Empty").setActive(true);  // as a new player sees the list
+            frames(1);
+            check("the empty achievement list's note, " + where);
 
             engine().loadScene("Shop");
             frames(2);
