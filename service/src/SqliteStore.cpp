@@ -96,6 +96,23 @@ struct SqliteStore::Connection {
         lastId = prepare("SELECT max(id) FROM scores");
     }
 
+    // Writes one page (the file's header, unchanged) in a transaction of its own. Just after
+    // the log was emptied, that starts the log again from its top, and flushes its new header
+    // to disk, here rather than in the next commit of scores.
+    void startLog() {
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+        sqlite3_stmt* read = nullptr;
+        int version = 0;
+        if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &read, nullptr) == SQLITE_OK &&
+            sqlite3_step(read) == SQLITE_ROW)
+            version = sqlite3_column_int(read, 0);
+        sqlite3_finalize(read);
+        const std::string write = "PRAGMA user_version=" + std::to_string(version);
+        if (sqlite3_exec(db, write.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
     // The file's highest id, 0 when it holds no row.
     std::int64_t highestId() {
         const int rc = sqlite3_step(lastId);
@@ -298,6 +315,7 @@ void SqliteStore::copyLoop() {
         bool emptied = false;
         if (empty && sqlite3_wal_checkpoint_v2(other.copier->db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr,
                                                nullptr) == SQLITE_OK) {
+            other.copier->startLog();
             other.copiedFrames.store(0);
             emptied = true;
         }

@@ -130,6 +130,9 @@ std::uint32_t logRestarts(const std::filesystem::path& database) {
 TEST(SqliteStore, theLogsStartAgainUnderWritesThatNeverPause) {
     TestDatabase db(Storage::sqlite);
     const std::filesystem::path file = db.setting();
+    // The store starts the logs again by writing the file's header as it is: a version set by
+    // someone else stays.
+    db.exec("PRAGMA user_version=7", "");
     SqliteStore store(file, SqliteSync::normal, 64);
     const auto restarted = [&] {
         return logRestarts(file) >= 5 && logRestarts(SqliteStore::secondFile(file)) >= 5;
@@ -160,6 +163,14 @@ TEST(SqliteStore, theLogsStartAgainUnderWritesThatNeverPause) {
     reader.join();
     EXPECT_TRUE(restarted()) << logRestarts(file) << " and " << logRestarts(SqliteStore::secondFile(file));
     EXPECT_EQ(store.top(1000000, std::nullopt).size(), static_cast<std::size_t>(written.load()));
+    sqlite3* c = nullptr;
+    sqlite3_open(file.c_str(), &c);
+    sqlite3_stmt* version = nullptr;
+    sqlite3_prepare_v2(c, "PRAGMA user_version", -1, &version, nullptr);
+    ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(version, 0), 7);
+    sqlite3_finalize(version);
+    sqlite3_close(c);
 }
 
 // A score is acknowledged after the flush of its log with full; with normal before it, while the
