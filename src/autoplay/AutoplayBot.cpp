@@ -81,6 +81,11 @@ constexpr float kSwipe = 16;       // world units the blade moves to either side
 // How steep a line to a ride may be: a ride is worth a steep drop, or a climb for a ball whose
 // forward speed carries it up the few hundred units a ride on screen can be above it.
 constexpr float kRideLowest = -1.2f, kRideHighest = 0.7f, kClimbingSpeed = 900;
+// A ride below the ball's flight, where no line under it can take it, gets a slanted line in
+// front of the ball instead: the ball glances off its underside and falls on towards the ride.
+constexpr float kWorldGravity = 50;     // the project's, times the ball's gravity scale
+constexpr float kDeflectAhead = 0.12f;  // seconds of flight before the ball meets the line
+constexpr float kDeflectMiss = 60;      // how near the ride the glance must pass
 
 // The screen centre of a UI element, for pressing its button.
 Vec2 screenCentre(GameObject& o) {
@@ -95,6 +100,77 @@ Vec2 screenCentre(GameObject& o) {
 // drawing cannot (portals and piano notes too, on the whole), ink refills matter once the
 // gauge runs low; nearer is better. A ride is worth more than any of them, and worth a steeper
 // line: down to kRideLowest, and up to kRideHighest for a ball fast enough to climb.
+// Where a ball at p going at v is after `seconds` of flight (gravity and drag of the ball's body).
+Vec2 AutoplayBot::flight(Vec2 p, Vec2& v, float seconds) const {
+    const auto* rb = engine_.findWithTag("Player")->getComponent<Rigidbody2D>();
+    const float g = kWorldGravity * rb->gravityScale, dt = 1.0f / 50;
+    for (float t = 0; t < seconds; t += dt) {
+        v = v * (1 / (1 + dt * rb->linearDrag)) + Vec2{0, -g * dt};
+        p += v * dt;
+    }
+    return p;
+}
+
+// A ride on screen ahead that the ball's flight passes well above: no line under the ball
+// reaches it.
+std::optional<Vec2> AutoplayBot::rideBelowFlight(Vec2 p, Vec2 v) const {
+    std::optional<Vec2> best;
+    const float w = static_cast<float>(engine_.screen.width);
+    for (const auto& o : engine_.objects()) {
+        if (!o->activeInHierarchy() || o->tag() != "Activable") continue;
+        if (!o->getComponent<Fusee>() && !o->getComponent<Vaisseau>() && !o->getComponent<Moto>()) continue;
+        const Vec2 at = o->transform().position().xy();
+        if (at.x - p.x < 300 || (best && at.x > best->x)) continue;
+        const Vec2 screen = toScreen(at);
+        if (screen.x < 0 || screen.x > w || keepOffUi(screen).y != screen.y) continue;
+        const auto over = flightHeightAt(p, v, at.x);
+        if (over && *over > at.y + kDeflectMiss) best = at;
+    }
+    return best;
+}
+
+// The slanted line in front of the ball that sends it to the ride: through the point of its
+// flight kDeflectAhead from now, as steep as makes the glance (the ball keeps the part of its
+// velocity along the line) fall through the ride. False when no slope does.
+bool AutoplayBot::startDeflect(Vec2 p, Vec2 v, Vec2 ride) {
+    Vec2 vh = v;
+    const Vec2 hit = flight(p, vh, kDeflectAhead);
+    float bestSlope = 0, bestMiss = kDeflectMiss;
+    for (float slope = vh.y / vh.x - 0.1f; slope > -4; slope -= 0.05f) {
+        const float norm = std::sqrt(1 + slope * slope);
+        const Vec2 along{1 / norm, slope / norm};
+        const float u = vh.x * along.x + vh.y * along.y;
+        if (u < 200) break;
+        const auto y = flightHeightAt(hit, along * u, ride.x);
+        if (y && std::fabs(*y - ride.y) < bestMiss) bestMiss = std::fabs(*y - ride.y), bestSlope = slope;
+    }
+    if (bestSlope == 0) return false;
+    const float step = strokeStep(v);
+    const Vec2 start = hit - Vec2{step, step * bestSlope};
+    const Vec2 screen = toScreen(start);
+    if (keepOffUi(screen) != screen) return false;
+    strokePoint_ = start;
+    strokeSlope_ = bestSlope;
+    strokeLength_ = 1 + static_cast<int>((step + 300) / step);
+    strokeFrames_ = 0;
+    aimedAt_ = ride;
+    engine_.input.press(0, screen);
+    held_ = true;
+    return true;
+}
+
+// The height the ball's flight passes x at, or nothing when it turns back first.
+std::optional<float> AutoplayBot::flightHeightAt(Vec2 p, Vec2 v, float x) const {
+    if (v.x <= 0) return std::nullopt;
+    const auto* rb = engine_.findWithTag("Player")->getComponent<Rigidbody2D>();
+    const float g = kWorldGravity * rb->gravityScale, dt = 1.0f / 100;
+    for (int i = 0; i < 600 && p.x < x; ++i) {
+        v = v * (1 / (1 + dt * rb->linearDrag)) + Vec2{0, -g * dt};
+        p += v * dt;
+    }
+    return p.x >= x ? std::optional<float>(p.y) : std::nullopt;
+}
+
 std::optional<Vec2> AutoplayBot::pickupAhead(Vec2 from, Vec2 velocity, bool inkLow) const {
     struct Wanted {
         const char* kind;
@@ -338,6 +414,7 @@ void AutoplayBot::draw(GameObject& ball) {
     // High up, a moving ball flies on its own: ink is saved for catching it lower down.
     const bool flying = p.y > std::max(kCatchHeight, -v.y * kCatchSeconds) && !stalled;
     if (!inkLeft) return;
+    if (const auto ride = rideBelowFlight(p, v); ride && ride != aimedAt_ && startDeflect(p, v, *ride)) return;
     const auto target = pickupAhead(landingPoint(p, v), v, ink->fill() < 0.5f);
     // A new pickup in reach is worth a new line even under a ball that needs none.
     if ((!supported && !flying) || (target && target != aimedAt_)) startStroke(p, v, target);

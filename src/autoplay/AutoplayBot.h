@@ -53,6 +53,12 @@ private:
     void startStroke(Vec2 ballPos, Vec2 velocity, std::optional<Vec2> target);
     Vec2 toScreen(Vec2 world) const;
     std::optional<Vec2> pickupAhead(Vec2 from, Vec2 velocity, bool inkLow) const;
+    // The ball's flight from p at v: where it is after `seconds` (v becomes its velocity then),
+    // and the height it passes x at.
+    Vec2 flight(Vec2 p, Vec2& v, float seconds) const;
+    std::optional<float> flightHeightAt(Vec2 p, Vec2 v, float x) const;
+    std::optional<Vec2> rideBelowFlight(Vec2 ballPos, Vec2 velocity) const;
+    bool startDeflect(Vec2 ballPos, Vec2 velocity, Vec2 ride);
     static float steepestUp(Vec2 velocity);
     // Below the ball, or below a ridden motorbike's wheels: `reach` under the centre.
     static Vec2 strokeStart(Vec2 ballPos, Vec2 velocity, float reach);

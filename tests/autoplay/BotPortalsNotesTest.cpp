@@ -87,7 +87,10 @@ TEST_F(BotMeets, drawsItsLineToARideOnScreenAhead) {
         Vec2 ride;  // from the ball
     } cases[] = {{"Fusee", 3000, 1800, {900, 200}},   {"Fusee", 3000, 2500, {1000, 300}}, {"Fusee", 1200, 1000, {700, -100}},
                  {"Vaisseau", 3000, 1800, {1000, 250}}, {"Vaisseau", 1200, 1000, {700, -100}},
-                 {"Moto", 3000, 1800, {900, 300}},     {"Moto", 1200, 1000, {800, -120}}};
+                 {"Moto", 3000, 1800, {900, 300}},     {"Moto", 1200, 1000, {800, -120}},
+                 // Below the ball's flight: a slanted line in front of it sends it down there.
+                 {"Fusee", 6000, 1600, {1000, -450}},  {"Vaisseau", 6000, 2400, {1300, -400}},
+                 {"Fusee", 9000, 1200, {900, -320}}};
     for (const auto& c : cases) {
         TearDown();  // a fresh run and bot per case
         SetUp();
