@@ -35,6 +35,7 @@
 #include "menus/EmptyListNote.h"
 #include "menus/PortraitGrid.h"
 #include "menus/PortraitPlace.h"
+#include "menus/ScrollHint.h"
 #include "menus/Volume.h"
 #include "meta/Achievements.h"
 #include "meta/AchievementsPanel.h"
@@ -231,6 +232,7 @@ void registerGameClasses(Registry& r) {
     r.add<EmptyListNote>("EmptyListNote");
     r.add<PortraitGrid>("PortraitGrid");
     r.add<PortraitPlace>("PortraitPlace");
+    r.add<ScrollHint>("ScrollHint");
     r.add<Volume>("Volume");
     r.add<GotoWeb>("GotoWeb");
 }

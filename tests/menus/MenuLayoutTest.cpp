@@ -177,7 +177,7 @@ TEST_F(MenuLayout, theMenusCardsFitEveryShapeAndTakeTapsWhereDrawn) {
     for (const std::string& r : rows) worldParts.push_back("World/Balls/" + r);
     const std::vector<std::string> settingsParts = {"Title", "Close", "LanguageLabel", "Languages", "NameLabel", "NameInput",
                                                     "VolumeLabel", "VolumeSlider", "Web"};
-    const std::vector<std::string> awardsParts = {"Title", "Close", "Empty"};
+    const std::vector<std::string> awardsParts = {"Title", "Close", "Empty", "MoreBelow"};
     std::vector<std::string> buttons = {records + "Close", records + "TabBalls", records + "TabWorld", settings + "Close",
                                         settings + "Languages/French", settings + "Languages/English", settings + "NameInput",
                                         settings + "Web", settings + "VolumeSlider", awards + "Close"};
@@ -250,6 +250,7 @@ TEST_F(MenuLayout, theMenusCardsFitEveryShapeAndTakeTapsWhereDrawn) {
         tap(onScreen("Canvas/AchievementsButton").center());
         ASSERT_TRUE(object("Panels/Achievements").activeSelf()) << where;
         cardFits(awards, awardsParts);
+        EXPECT_FALSE(component<Image>(awards + "MoreBelow").enabled()) << "an empty list has nothing below, " << where;
         tap(onScreen(awards + "Close").center());
         EXPECT_FALSE(object("Panels/Achievements").activeSelf()) << where;
 
@@ -300,9 +301,11 @@ TEST_F(MenuLayout, theAchievementRowsReadOnAPhoneEitherWayUp) {
         const Rect inside = onScreen(list);
         auto& scroll = component<ScrollRect>("Panels/Achievements/Card/Scroll");
         std::set<const GameObject*> seen;  // the rows shown as the list scrolls by
+        const Image& moreBelow = component<Image>("Panels/Achievements/Card/MoreBelow");
         for (float down = 0;; down += 150) {
             scroll.setScroll(down);
             frames(1);
+            EXPECT_EQ(moreBelow.enabled(), down < scroll.maxScroll()) << "the mark of more rows below, scrolled " << down << ", " << where;
             int index = 0;
             for (GameObject* row : object(list).children()) {
                 ++index;
