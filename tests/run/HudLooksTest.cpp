@@ -233,6 +233,15 @@ TEST_F(HudLooks, theHudFitsEveryShapeWithThumbSizedButtons) {
             for (size_t j = i + 1; j < std::size(groups); ++j) EXPECT_FALSE(overlap(groups[i], groups[j])) << "groups " << i << " and " << j << ", " << where;
         }
         EXPECT_FALSE(overlap(onScreen("Canvas/EnergyHint"), onScreen("Canvas/PowerButton"))) << where;
+        // An achievement won then pops up at the bottom: clear of the hint and of the power button.
+        auto& achievements = component<Achievements>("tag:Achievements");
+        achievements.DisplayAchievement(achievements.achievements.at(0));
+        object("Canvas/EnergyHint").setActive(false);
+        object("Canvas/EnergyHint").setActive(true);  // shown again, in the popup's company
+        frames(40);  // both have popped and rest
+        const Rect popup = onScreen("tag:AchievementInGame");
+        EXPECT_FALSE(overlap(popup, onScreen("Canvas/EnergyHint"))) << "the popup and the hint, " << where;
+        EXPECT_FALSE(overlap(popup, onScreen("Canvas/PowerButton"))) << "the popup and the power button, " << where;
         for (const char* b : buttons) {
             const Rect r = onScreen(b);
             EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= static_cast<float>(s.width) && r.max.y <= static_cast<float>(s.height)) << b << ", " << where;
