@@ -67,8 +67,10 @@ public:
     struct Connection;
 
     static constexpr int kLogFrames = 16384;
-    // With normal: the longest span of commits a power cut may lose (see SqliteSync).
-    static constexpr std::chrono::milliseconds kMostUnflushed{100};
+    // With normal: the longest span of commits a power cut may lose (see SqliteSync). About what
+    // PostgreSQL's asynchronous commit risks (three times its log writer's 200 ms); a disk that
+    // stalls for longer makes the replies wait, as with full.
+    static constexpr std::chrono::milliseconds kMostUnflushed{500};
 
     // How the logs are flushed to disk (fdatasync); tests may slow it down before the first add.
     int (*flush)(int fd) = ::fdatasync;

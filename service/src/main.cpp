@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     cli.add_option("--sqlite-sync", sync,
                    "When an SQLite score is acknowledged: normal = in the log in the system's cache (survives "
                    "a crash of the service; the log is flushed to disk continually behind it, and a power cut "
-                   "loses at most the scores of its last 0.1 s), full = once the log is flushed to disk "
+                   "loses at most the scores of its last 0.5 s), full = once the log is flushed to disk "
                    "(survives a power cut too; each reply waits for the disk)")
         ->transform(CLI::CheckedTransformer(std::map<std::string, SqliteSync>{{"full", SqliteSync::full},
                                                                              {"normal", SqliteSync::normal}}))

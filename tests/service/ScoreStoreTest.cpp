@@ -177,7 +177,7 @@ TEST(SqliteStore, theLogsStartAgainUnderWritesThatNeverPause) {
 // disk keeps up, and after it as with full once the oldest commit not yet on disk is
 // kMostUnflushed old (a power cut then loses no more than that span of commits).
 TEST(SqliteStore, aScoreWaitsForTheDiskWithFullOrWhenTheDiskFallsBehind) {
-    static constexpr auto kFlush = std::chrono::milliseconds(600);
+    static constexpr auto kFlush = 3 * SqliteStore::kMostUnflushed;
     struct Case {
         SqliteSync sync;
         bool firstWaits;
