@@ -33,6 +33,10 @@ constexpr float kCatchHeight = 2600;  // below this a falling ball gets a slope 
 // A fast fall is caught this many seconds above the ground, higher up than kCatchHeight: the
 // line then has the time and the room to turn the fall into forward speed.
 constexpr float kCatchSeconds = 1.5f;
+// A ball slower than this high up (the drop at a run's start, the top of a climb) gets a line at
+// once: rolling down it turns the height into speed, where the fall, caught lower down, would
+// meet its line with most of its speed across it and lose it.
+constexpr float kDropSpeed = 600;
 
 // What the bot counts as meeting each kind, for the benchmark: a row names the kind and when an
 // active object tagged "Activable" counts as met. An object counts once each time it starts
@@ -412,7 +416,8 @@ void AutoplayBot::draw(GameObject& ball) {
     const bool stalled = v.x < 150;
     const bool supported = p.x + v.x * 0.25f < supportedUntilX_ && now < supportedUntilTime_ && !stalled;
     // High up, a moving ball flies on its own: ink is saved for catching it lower down.
-    const bool flying = p.y > std::max(kCatchHeight, -v.y * kCatchSeconds) && !stalled;
+    const bool dropping = std::fabs(v.x) + std::fabs(v.y) < kDropSpeed;
+    const bool flying = p.y > std::max(kCatchHeight, -v.y * kCatchSeconds) && !stalled && !dropping;
     if (!inkLeft) return;
     if (const auto ride = rideBelowFlight(p, v); ride && ride != aimedAt_ && startDeflect(p, v, *ride)) return;
     const auto target = pickupAhead(landingPoint(p, v), v, ink->fill() < 0.5f);

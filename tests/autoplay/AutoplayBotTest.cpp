@@ -207,3 +207,23 @@ TEST_F(BotWorld, catchesAFastFallHighEnoughToRollOn) {
         EXPECT_GT(ball().transform().position().y, 1000) << height << " " << v.x << " " << v.y;
     }
 }
+
+// A slow ball high up (the drop at a run's start, the top of a climb) rolls on a line drawn
+// under it at once instead of falling freely to be caught lower down.
+TEST_F(BotWorld, aSlowBallHighUpGetsALineAtOnce) {
+    struct Case {
+        float height;
+        Vec2 v;
+    } cases[] = {{4000, {250, 0}}, {12000, {350, -50}}, {9000, {450, -100}}};
+    for (auto [height, v] : cases) {
+        TearDown();  // a fresh run and bot per case
+        SetUp();
+        playWith("LightStorm");
+        put({ball().transform().position().x + 20000, height}, v);  // past the lines drawn so far
+        frames(1);
+        for (int i = 0; i < 60; ++i) step();
+        // Falling freely for that second it would keep a little less than its forward speed.
+        EXPECT_GT(ball().rb->velocity.x, v.x + 50) << height << " " << v.x << " " << v.y;
+        EXPECT_GT(ball().transform().position().y, height - 600) << height << " " << v.x << " " << v.y;
+    }
+}
