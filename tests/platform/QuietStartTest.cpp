@@ -88,7 +88,10 @@ TEST(QuietStart, aBrokenTemplateStopsTheStartWithItsMessageInAWindowToo) {
     for (const Case& c : cases) {
         if (c.needsScreen && std::getenv("DISPLAY") == nullptr) continue;
         int status = -1;
-        const std::string err = stderrOf(std::string("SDL_AUDIODRIVER=dummy ") + c.environment,
+        // Under the leak checker, a display that cannot open leaves a known libdbus allocation
+        // whose suppression it would list on stderr.
+        const std::string err = stderrOf(std::string("LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" "
+                                                     "SDL_AUDIODRIVER=dummy ") + c.environment,
                                          std::string(c.arguments) + " --content " + content.string(), status);
         EXPECT_EQ(err, message) << c.what;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ": " << status;
