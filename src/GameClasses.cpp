@@ -36,6 +36,7 @@
 #include "menus/PortraitGrid.h"
 #include "menus/PortraitPlace.h"
 #include "menus/ScrollHint.h"
+#include "menus/TabLook.h"
 #include "menus/Volume.h"
 #include "meta/Achievements.h"
 #include "meta/AchievementsPanel.h"
@@ -233,6 +234,7 @@ void registerGameClasses(Registry& r) {
     r.add<PortraitGrid>("PortraitGrid");
     r.add<PortraitPlace>("PortraitPlace");
     r.add<ScrollHint>("ScrollHint");
+    r.add<TabLook>("TabLook");
     r.add<Volume>("Volume");
     r.add<GotoWeb>("GotoWeb");
 }

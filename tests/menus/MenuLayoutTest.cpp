@@ -5,6 +5,7 @@
 #include "../run/RunFixture.h"
 #include "menus/ChangeLanguage.h"
 #include "menus/PortraitPlace.h"
+#include "menus/TabLook.h"
 #include "meta/WorldRecordPanel.h"
 #include "platform/Audio.h"
 #include "platform/Layout.h"
@@ -236,6 +237,8 @@ TEST_F(MenuLayout, theMenusCardsFitEveryShapeAndTakeTapsWhereDrawn) {
         cardFits(records, recordsParts);
         tap(onScreen(records + "TabWorld").center());
         ASSERT_TRUE(object(records + "World").activeSelf()) << "the world tab took the tap, " << where;
+        EXPECT_EQ(component<Image>(records + "TabWorld").color, component<TabLook>(records + "TabWorld").chosenColor) << "lit, " << where;
+        EXPECT_EQ(component<Image>(records + "TabBalls").color, component<TabLook>(records + "TabBalls").otherColor) << where;
         EXPECT_TRUE(component<Text>(records + "World/NoScores").enabled()) << "no rows yet: the note says so, " << where;
         component<WorldRecordPanel>(records + "World").PopulateScorePanelCallback(kTenScores);
         frames(1);
@@ -244,6 +247,8 @@ TEST_F(MenuLayout, theMenusCardsFitEveryShapeAndTakeTapsWhereDrawn) {
         scoreRowsFit(records + "World/Rows", portrait ? readable : 0, where);
         tap(onScreen(records + "TabBalls").center());
         EXPECT_TRUE(object(records + "Balls").activeSelf()) << "the balls tab took the tap, " << where;
+        EXPECT_EQ(component<Image>(records + "TabBalls").color, component<TabLook>(records + "TabBalls").chosenColor) << "lit, " << where;
+        EXPECT_EQ(component<Image>(records + "TabWorld").color, component<TabLook>(records + "TabWorld").otherColor) << where;
         tap(onScreen(records + "Close").center());
         EXPECT_FALSE(object("Panels/Records").activeSelf()) << "closed, " << where;
 
