@@ -1,7 +1,9 @@
 #pragma once
 // A player made of code, for soak runs and the autoplay benchmark. It only uses the pointer,
 // as a player does: it opens the start gate, draws a slope under the falling ball (a ramp when
-// the ball is low), presses the power button when the equipped ball's power would help, plays
+// the ball is low; at once under a slow ball, higher up under a fast fall), draws its lines
+// through the pickups and rides it sees ahead (to a ride below the ball's flight, a slanted line
+// in front of the ball), presses the power button when the equipped ball's power would help, plays
 // the cannons (waits for a good angle, then for the handle near the centre), rides the vehicles
 // (steers a rocket to a good height, draws under a motorbike's wheels, swipes at what comes at a
 // ship), and after a fall presses "Play again". It counts what it meets, per kind.
