@@ -32,6 +32,7 @@
 #include "menus/NameText.h"
 #include "menus/PlaceHolder.h"
 #include "menus/PlayerName.h"
+#include "menus/ChosenLook.h"
 #include "menus/EmptyListNote.h"
 #include "menus/PortraitGrid.h"
 #include "menus/PortraitPlace.h"
@@ -230,6 +231,7 @@ void registerGameClasses(Registry& r) {
     r.add<PlayerName>("PlayerName");
     r.add<PlaceHolder>("PlaceHolder");
     r.add<NameText>("NameText");
+    r.add<ChosenLook>("ChosenLook");
     r.add<EmptyListNote>("EmptyListNote");
     r.add<PortraitGrid>("PortraitGrid");
     r.add<PortraitPlace>("PortraitPlace");

@@ -4,6 +4,7 @@
 
 #include "../run/RunFixture.h"
 #include "menus/ChangeLanguage.h"
+#include "menus/ChosenLook.h"
 #include "menus/PortraitPlace.h"
 #include "menus/TabLook.h"
 #include "meta/WorldRecordPanel.h"
@@ -290,6 +291,63 @@ TEST_F(MenuLayout, theMenusCardsFitEveryShapeAndTakeTapsWhereDrawn) {
 // The achievement list of a player who has won them all: every row takes the list's width, its
 // parts stand apart inside it, and on a portrait screen its texts read on a phone; turning the
 // screen lays the rows out again.
+// The box an element covers on the screen as drawn, turns and all.
+Rect drawnBox(const GameObject& element) {
+    const UiRect& r = *element.getComponent<UiRect>();
+    const Rect c = r.rect();
+    const UiTurn turn = r.drawnTurn();
+    Rect box{turn.apply(c.min), turn.apply(c.min)};
+    for (Vec2 corner : {c.max, Vec2{c.min.x, c.max.y}, Vec2{c.max.x, c.min.y}}) {
+        const Vec2 p = turn.apply(corner);
+        box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+        box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+    }
+    const float s = r.canvas()->scale();
+    return {box.min * s, box.max * s};
+}
+
+// The world records' ball buttons: the chosen one is lit and the others rest, and none of them,
+// chosen or not, turns or grows over its neighbour at any moment of its glow, either way up.
+TEST_F(MenuLayout, theChosenBallButtonIsLitInItsOwnPlace) {
+    const std::string balls = "Panels/Records/Card/World/Balls/";
+    const std::string names[] = {"LightStorm", "Zei", "Bambata", "Babushka", "MobyDick", "Romulan", "JahwisJoy", "Kushage"};
+    for (auto [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        openMenuOn(width, height);
+        const std::string where = std::to_string(width) + "x" + std::to_string(height);
+        auto tap = [&](Vec2 at) {
+            engine().input.press(0, at);
+            frames(1);
+            engine().input.release(0, at);
+            frames(1);
+        };
+        tap({static_cast<float>(width) / 2, static_cast<float>(height) / 2});  // the start overlay goes
+        tap(onScreen("Canvas/RecordsButton").center());
+        tap(onScreen("Panels/Records/Card/TabWorld").center());
+        ASSERT_TRUE(object("Panels/Records/Card/World").activeSelf()) << where;
+        for (const std::string& chosen : names) {
+            tap(onScreen(balls + chosen).center());
+            for (int frame = 0; frame < 80; frame += 8) {  // through a whole glow
+                frames(8);
+                const std::string at = chosen + " chosen, " + where + ", frame " + std::to_string(frame);
+                for (size_t i = 0; i < std::size(names); ++i) {
+                    const GameObject& button = object(balls + names[i]);
+                    EXPECT_EQ(button.transform().localRotation, 0.0f) << names[i] << ", " << at;
+                    const Rect r = drawnBox(button);
+                    EXPECT_NEAR(r.size().x, onScreen(button).size().x, 0.5f) << names[i] << " keeps its size, " << at;
+                    for (size_t j = i + 1; j < std::size(names); ++j)
+                        EXPECT_FALSE(overlap(r, drawnBox(object(balls + names[j])))) << names[i] << " and " << names[j] << ", " << at;
+                    const Color look = button.getComponent<Image>()->color;
+                    const Color rest = button.getComponent<ChosenLook>()->otherColor;
+                    if (names[i] == chosen)
+                        EXPECT_GT(look.a, rest.a + 0.3f) << chosen << " is lit, " << at;
+                    else
+                        EXPECT_EQ(look, rest) << names[i] << " rests, " << at;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(MenuLayout, theAchievementRowsReadOnAPhoneEitherWayUp) {
     std::string done, dates;
     for (int i = 0; i < 16; ++i) {
