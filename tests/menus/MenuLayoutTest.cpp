@@ -83,10 +83,6 @@ protected:
     }
 };
 
-bool overlap(const Rect& a, const Rect& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-
 TEST_F(MenuLayout, itemsStandApartOnTheScreenAndTheColumnKeepsTogetherInEveryShape) {
     struct Screen {
         int width, height;

@@ -168,14 +168,6 @@ TEST_F(Shop, aDragOverTheListScrollsItAndClicksNothing) {
     EXPECT_FLOAT_EQ(scroll.scroll(), scroll.maxScroll()) << "never past the end";
 }
 
-namespace {
-
-bool overlaps(const Rect& a, const Rect& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-
-}  // namespace
-
 // Held either way, the shop's header and cards stand on the screen's width and apart; on a portrait
 // screen the cards are larger (two a row), their words readable and their buttons thumb-sized; a tap
 // where a price is drawn buys; turning back gives the landscape grid again.
@@ -198,7 +190,7 @@ TEST_F(Shop, theShopFitsEveryShapeAndTakesTapsWhereDrawn) {
             const Rect r = onScreen(header[i]);
             EXPECT_TRUE(r.min.x >= 0 && r.max.x <= static_cast<float>(s.width) && r.min.y >= bar && r.max.y <= static_cast<float>(s.height))
                 << header[i] << " in the header bar, " << where;
-            for (size_t j = i + 1; j < std::size(header); ++j) EXPECT_FALSE(overlaps(r, onScreen(header[j]))) << header[i] << " and " << header[j] << ", " << where;
+            for (size_t j = i + 1; j < std::size(header); ++j) EXPECT_FALSE(overlap(r, onScreen(header[j]))) << header[i] << " and " << header[j] << ", " << where;
         }
         EXPECT_GE(onScreen("Header/Back").size().y, fingertip) << where;
         int inRow = 0;

@@ -96,10 +96,6 @@ Rect drawnBounds(const UiRect& r) {
     return out;
 }
 
-bool overlap(const Rect& a, const Rect& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-
 // The child of the canvas that holds `o` (or `o` itself), to compare drawing order.
 const GameObject& underCanvas(const GameObject& o) {
     const GameObject* at = &o;

@@ -180,14 +180,6 @@ TEST_F(HudLooks, theRunsWordsAreInThePlayersLanguage) {
 
 }  // namespace
 
-namespace {
-
-bool overlap(const Rect& a, const Rect& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-
-}  // namespace
-
 // The run's readouts and buttons on phones held either way: on the screen, the groups apart (the
 // gauges, the distance box, the pause button), and on a portrait screen the buttons take a thumb
 // and the words read without squinting; a tap where the pause button is drawn pauses.

@@ -89,3 +89,8 @@ protected:
     std::filesystem::path data;
     std::unique_ptr<App> app;
 };
+
+// Whether two screen rectangles share more than an edge.
+inline bool overlap(const Rect& a, const Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
