@@ -14,19 +14,6 @@ void ScoreQueue::submit(const ScoreRow& row) {
 
 bool ScoreQueue::take(std::vector<Pending*>& batch, std::size_t maxRows) {
     std::unique_lock lock(mutex_);
-    return takeLocked(batch, maxRows, lock);
-}
-
-bool ScoreQueue::take(std::vector<Pending*>& batch, std::size_t maxRows, std::chrono::milliseconds quietFor,
-                      bool& quiet) {
-    std::unique_lock lock(mutex_);
-    quiet = false;
-    if (queue_.empty() && !closed_)
-        quiet = !queued_.wait_for(lock, quietFor, [this] { return closed_ || !queue_.empty(); });
-    return takeLocked(batch, maxRows, lock);
-}
-
-bool ScoreQueue::takeLocked(std::vector<Pending*>& batch, std::size_t maxRows, std::unique_lock<std::mutex>& lock) {
     queued_.wait(lock, [this] { return closed_ || !queue_.empty(); });
     if (queue_.empty()) return false;  // closed, and every score queued is taken
     if (queue_.size() <= maxRows) {

@@ -5,7 +5,6 @@
 
 #include "ScoreStore.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -29,15 +28,11 @@ public:
     // Waits for scores and moves the oldest, at most maxRows, into `batch` (empty before).
     // Returns false once the queue is closed and every score queued has been taken.
     bool take(std::vector<Pending*>& batch, std::size_t maxRows);
-    // The same, and `quiet` says whether no score came within `quietFor` before these.
-    bool take(std::vector<Pending*>& batch, std::size_t maxRows, std::chrono::milliseconds quietFor, bool& quiet);
 
     // New scores are refused from now on; those queued are still taken.
     void close();
 
 private:
-    bool takeLocked(std::vector<Pending*>& batch, std::size_t maxRows, std::unique_lock<std::mutex>& lock);
-
     std::mutex mutex_;
     std::condition_variable queued_;
     std::vector<Pending*> queue_;
